@@ -1,0 +1,54 @@
+// A YM3812 (OPL2) at ports 0x388/0x389, on AdPlug's Nuked OPL3 emulator running at the chip's
+// own 49,716 Hz. The emulator is an OPL3 in its OPL2-compatible mode; this wrapper makes it
+// answer as the OPL2 does where the two differ and matter here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CNemuopl;
+
+namespace platform {
+
+constexpr std::uint32_t OplSampleRateHz = 49'716;
+constexpr std::uint16_t OplAddressPort = 0x388;
+constexpr std::uint16_t OplDataPort = 0x389;
+
+class Opl2 {
+  public:
+    Opl2();
+    ~Opl2();
+    Opl2(const Opl2&) = delete;
+    Opl2& operator=(const Opl2&) = delete;
+
+    // A YM3812 with both timers stopped and no flags: the low three bits read 110. (An OPL3
+    // reads 000 there, which is how programs tell the two apart.)
+    static constexpr std::uint8_t Status = 0x06;
+
+    void WriteAddress(std::uint8_t reg) { address_ = reg; }
+    void WriteData(std::uint8_t value) { WriteRegister(address_, value); }
+    void WriteRegister(std::uint8_t reg, std::uint8_t value);
+    // The last value written to a register (all 0 after reset).
+    std::uint8_t Register(std::uint8_t reg) const { return registers_[reg]; }
+
+    // Mono samples at 49,716 Hz.
+    void Render(std::int16_t* out, std::size_t count);
+    void Reset();
+
+    // Bit n set: melodic channel n is keyed on. In rhythm mode channels 6 to 8 play drums and
+    // are left out; the drum bits of register 0xBD tell those.
+    std::uint16_t KeyedChannels() const;
+
+  private:
+    void Emit(std::uint8_t reg, std::uint8_t value);
+
+    std::unique_ptr<CNemuopl> chip_;
+    std::array<std::uint8_t, 256> registers_{};
+    std::uint8_t address_ = 0;
+    std::vector<std::int16_t> stereo_;
+};
+
+}  // namespace platform
