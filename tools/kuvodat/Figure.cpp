@@ -1,0 +1,170 @@
+#include "tools/kuvodat/Figure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kuvodat {
+namespace {
+
+constexpr int Empty = -1;
+constexpr int ShadowPart = -2;
+
+// Light from the upper left, a little in front of the figure.
+constexpr double LightX = -0.55;
+constexpr double LightY = -0.62;
+constexpr double LightZ = 0.56;
+
+}  // namespace
+
+Figure::Figure(int width, int height)
+    : colour_(width, height),
+      part_(static_cast<std::size_t>(width * height), Empty),
+      darkest_(static_cast<std::size_t>(width * height), InkColour) {}
+
+void Figure::NextPart() {
+    if (!joined_) ++current_;
+}
+
+void Figure::Join(bool on) {
+    if (on && !joined_) ++current_;
+    joined_ = on;
+}
+
+bool Figure::Covered(int x, int y) const {
+    return colour_.Contains(x, y) && part_[static_cast<std::size_t>(y * colour_.width + x)] >= 0;
+}
+
+void Figure::Shadow(double cx, double cy, double rx, double ry) {
+    for (int y = 0; y < colour_.height; ++y)
+        for (int x = 0; x < colour_.width; ++x) {
+            const double dx = (x + 0.5 - cx) / rx;
+            const double dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy > 1.0 || ((x + y) & 1) != 0) continue;
+            const auto i = static_cast<std::size_t>(y * colour_.width + x);
+            if (part_[i] != Empty) continue;
+            part_[i] = ShadowPart;
+            colour_.pixels[i] = ShadowColour;
+        }
+}
+
+void Figure::Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip) {
+    if (!colour_.Contains(x, y) || (clip && !clip(x, y))) return;
+    const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
+    const double lit = std::max(0.0, nx * LightX + ny * LightY + nz * LightZ);
+    const double level = (ramp.count - 1) * (0.12 + 0.92 * lit) + bias;
+    const int shade = std::clamp(static_cast<int>(std::floor(level + 0.5)), 1, ramp.count - 1);
+    const auto i = static_cast<std::size_t>(y * colour_.width + x);
+    colour_.pixels[i] = ramp.Shade(shade);
+    part_[i] = current_;
+    darkest_[i] = ramp.Shade(0);
+}
+
+void Figure::Ellipse(double cx, double cy, double rx, double ry, Ramp ramp, double bias,
+                     const Clip& clip) {
+    NextPart();
+    for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry));
+         ++y)
+        for (int x = static_cast<int>(std::floor(cx - rx));
+             x <= static_cast<int>(std::ceil(cx + rx)); ++x) {
+            const double dx = (x + 0.5 - cx) / rx;
+            const double dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0) Paint(x, y, dx * 0.95, dy * 0.95, ramp, bias, clip);
+        }
+}
+
+void Figure::Capsule(Point a, Point b, double ra, double rb, Ramp ramp, double bias,
+                     const Clip& clip) {
+    NextPart();
+    const double r = std::max(ra, rb);
+    const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - r));
+    const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + r));
+    const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - r));
+    const int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + r));
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = std::max(1e-9, dx * dx + dy * dy);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double px = x + 0.5 - a.x;
+            const double py = y + 0.5 - a.y;
+            const double t = std::clamp((px * dx + py * dy) / len2, 0.0, 1.0);
+            const double ox = px - t * dx;
+            const double oy = py - t * dy;
+            const double radius = ra + (rb - ra) * t;
+            const double d2 = ox * ox + oy * oy;
+            if (d2 > radius * radius) continue;
+            Paint(x, y, ox / (radius + 0.3), oy / (radius + 0.3), ramp, bias, clip);
+        }
+}
+
+void Figure::Polygon(const std::vector<Point>& points, Ramp ramp, double bias, const Clip& clip) {
+    NextPart();
+    double top = 1e9;
+    double bottom = -1e9;
+    for (const Point& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
+        const double sy = y + 0.5;
+        std::vector<double> xs;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Point& p = points[i];
+            const Point& q = points[(i + 1) % points.size()];
+            if ((p.y <= sy && q.y > sy) || (q.y <= sy && p.y > sy))
+                xs.push_back(p.x + (sy - p.y) * (q.x - p.x) / (q.y - p.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const double mid = (xs[k] + xs[k + 1]) / 2.0;
+            const double half = std::max(0.5, (xs[k + 1] - xs[k]) / 2.0);
+            const double vertical = (sy - top) / std::max(1.0, bottom - top) - 0.5;
+            for (int x = static_cast<int>(std::ceil(xs[k] - 0.5)); x + 0.5 <= xs[k + 1]; ++x)
+                Paint(x, y, 0.9 * (x + 0.5 - mid) / (half + 0.5), 0.35 * vertical, ramp, bias,
+                      clip);
+        }
+    }
+}
+
+void Figure::Dot(int x, int y, std::uint8_t colour) {
+    colour_.Set(x, y, colour);
+}
+
+void Figure::Line(Point a, Point b, std::uint8_t colour) {
+    const int steps =
+        static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
+        Dot(static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
+            static_cast<int>(std::floor(a.y + (b.y - a.y) * t)), colour);
+    }
+}
+
+IndexedImage Figure::Finish() const {
+    IndexedImage out = colour_;
+    const int w = colour_.width;
+    const int h = colour_.height;
+    const auto partAt = [&](int x, int y) {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? Empty
+                                                    : part_[static_cast<std::size_t>(y * w + x)];
+    };
+    constexpr int Dx[4] = {1, -1, 0, 0};
+    constexpr int Dy[4] = {0, 0, 1, -1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int here = partAt(x, y);
+            const auto i = static_cast<std::size_t>(y * w + x);
+            bool inFront = false;
+            bool touchesFigure = false;
+            for (int k = 0; k < 4; ++k) {
+                const int there = partAt(x + Dx[k], y + Dy[k]);
+                if (there >= 0) touchesFigure = true;
+                if (here >= 0 && there > here) inFront = true;
+            }
+            if (here >= 0 && inFront) out.pixels[i] = darkest_[i];
+            if (here < 0 && touchesFigure) out.pixels[i] = InkColour;
+        }
+    return out;
+}
+
+}  // namespace kuvodat

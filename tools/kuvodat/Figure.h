@@ -1,0 +1,56 @@
+// A tiny painter for pixel-art figures: shaded shapes lit from the upper left, a dark line where
+// one part overlaps another and a crisp ink outline around the whole silhouette.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tools/kuvodat/Image.h"
+#include "tools/kuvodat/Palette.h"
+
+namespace kuvodat {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// Which pixels of a shape may be painted; empty means all.
+using Clip = std::function<bool(int x, int y)>;
+
+class Figure {
+  public:
+    Figure(int width, int height);
+
+    // A dithered ground shadow; it is never outlined.
+    void Shadow(double cx, double cy, double rx, double ry);
+    // Shapes take the next part unless Join is on; bias shifts every shade up or down.
+    void Ellipse(double cx, double cy, double rx, double ry, Ramp ramp, double bias = 0,
+                 const Clip& clip = {});
+    void Capsule(Point a, Point b, double ra, double rb, Ramp ramp, double bias = 0,
+                 const Clip& clip = {});
+    // Shaded like a cylinder standing upright: lit at the left of each row, dark at the right.
+    void Polygon(const std::vector<Point>& points, Ramp ramp, double bias = 0,
+                 const Clip& clip = {});
+    // Details paint colour only and draw no lines of their own.
+    void Dot(int x, int y, std::uint8_t colour);
+    void Line(Point a, Point b, std::uint8_t colour);
+    // While on, the following shapes count as one part and draw no lines between each other.
+    void Join(bool on);
+
+    bool Covered(int x, int y) const;
+    IndexedImage Finish() const;
+
+  private:
+    void Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip);
+    void NextPart();
+
+    IndexedImage colour_;
+    std::vector<int> part_;
+    std::vector<std::uint8_t> darkest_;
+    int current_ = 0;
+    bool joined_ = false;
+};
+
+}  // namespace kuvodat

@@ -1,0 +1,13 @@
+// Writes an RGB picture as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "tools/kuvodat/Image.h"
+
+namespace kuvodat {
+
+// False when the file cannot be written.
+bool WritePng(const std::string& path, const RgbImage& image);
+
+}  // namespace kuvodat
