@@ -1,0 +1,3 @@
+kuvo_add_bench(bench_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_bench.cpp LIBS kuvo_windows)
+# Draws with the generated fonts.
+add_dependencies(bench_text kuvo_data_fonts)
