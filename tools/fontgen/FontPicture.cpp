@@ -1,5 +1,6 @@
 #include "tools/fontgen/FontPicture.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -93,7 +94,7 @@ PaletteImage DrawFontPicture(const ComponentGlyphs& components, const AsciiFont&
     constexpr int LabelWidth = 32;
     const std::vector<SetRow> rows = SetRows();
     constexpr int ColumnWidth = 312;  // the longest sample line, 36 bytes, and a gap
-    const int width = Margin * 2 + LabelWidth + FinalJamoCount * Cell;
+    const int width = Margin * 2 + std::max(LabelWidth + FinalJamoCount * Cell, 2 * ColumnWidth);
     const int componentsHeight = 24 + static_cast<int>(rows.size()) * Cell;
     const int samplesHeight = 48 + static_cast<int>(samples.size()) * 20;
     const int height = Margin * 2 + componentsHeight + samplesHeight;
