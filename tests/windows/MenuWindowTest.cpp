@@ -5,6 +5,7 @@
 
 #include "platform/HeadlessHost.h"
 #include "platform/KeyboardBuffer.h"
+#include "screen/Display.h"
 #include "screen/Keyboard.h"
 #include "screen/VirtualScreen.h"
 #include "tests/text/SyntheticFonts.h"
@@ -186,6 +187,7 @@ TEST_F(Menu, SeparatorIsSkippedLikeADisabledLine) {
 TEST_F(Menu, EveryKeyPresentsOnceAndTypedAheadKeysStay) {
     const MenuWindow menu = CommandMenu();
     Push({LetterX, Down, Enter, Down});
+    PresentFrame();  // from here on every frame starts by moving the window back to bank 0
     const auto before = host.PicturesStarted();
     EXPECT_EQ(menu.Select(1), 2);
     EXPECT_EQ(host.PicturesStarted() - before, 4u);  // the first highlight and one per key
