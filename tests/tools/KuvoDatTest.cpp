@@ -195,11 +195,12 @@ struct Bounds {
     int bottom = -1;
 };
 
-Bounds OpaqueBounds(const IndexedImage& img) {
+// The figure without its ground shadow.
+Bounds FigureBounds(const IndexedImage& img) {
     Bounds b;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (img.At(x, y) != Transparent) {
+            if (img.At(x, y) != Transparent && img.At(x, y) != ShadowColour) {
                 b.left = std::min(b.left, x);
                 b.right = std::max(b.right, x);
                 b.top = std::min(b.top, y);
@@ -212,11 +213,13 @@ TEST(KuvoDatCharacters, EveryFrameStandsOnTheMiddleOfItsCell) {
     for (int i = 0; i < CharacterFrameCount; ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
         const IndexedImage& frame = Art().characters[static_cast<std::size_t>(i)];
-        const Bounds b = OpaqueBounds(frame);
+        const Bounds b = FigureBounds(frame);
         EXPECT_GT(b.left, 0);  // nothing of the figure is cut off by the sprite's border
         EXPECT_LT(b.right, frame.width - 1);
         EXPECT_GT(b.top, 0);
-        EXPECT_NEAR(b.bottom, FootRow, 2);
+        // A foot stepping towards the viewer reaches a little lower than a planted one.
+        EXPECT_GE(b.bottom, FootRow);
+        EXPECT_LE(b.bottom, FootRow + 3);
         EXPECT_NEAR((b.left + b.right) / 2.0, FootColumn, 7.0);
         EXPECT_GE(b.bottom - b.top, 30);  // a figure, not a speck
     }

@@ -9,6 +9,9 @@ namespace kuvodat {
 namespace {
 
 constexpr double GroundY = 56.0;  // centre row of a planted foot
+// The figures are drawn a little larger than their parts are laid out, so that they read well
+// beside the tiles.
+constexpr double FigureScale = 1.12;
 
 // How one frame stands: which way it looks on screen, which leg leads and how far the body dips.
 struct Pose {
@@ -38,10 +41,14 @@ struct Limb {
     Point end;
 };
 
+// In a three-quarter view the far shoulder and hip sit closer to the middle than the near ones.
+double SideOffset(const Pose& p, double half, bool nearSide) {
+    return nearSide ? p.nearSide * half : -p.nearSide * half * 0.75;
+}
+
 Limb Leg(const Pose& p, double hipY, double hipHalf, double strideLength, bool nearLeg) {
-    const double side = nearLeg ? 1.0 : -1.0;
-    const double s = p.stride * side * strideLength;
-    const Point hip{p.cx + p.nearSide * hipHalf * side, hipY + p.bob};
+    const double s = p.stride * (nearLeg ? 1.0 : -1.0) * strideLength;
+    const Point hip{p.cx + SideOffset(p, hipHalf, nearLeg), hipY + p.bob};
     const double lift = s < 0 ? 1.0 : 0.0;  // the trailing foot pushes off
     const Point foot{hip.x + p.fwd.x * s, GroundY + p.fwd.y * s - lift};
     const Point knee{(hip.x + foot.x) / 2 + p.fwd.x * (0.6 + lift),
@@ -53,10 +60,11 @@ Limb Arm(const Pose& p, double shoulderY, double shoulderHalf, double length, do
          bool nearArm) {
     const double side = nearArm ? 1.0 : -1.0;
     const double s = -p.stride * side * swing;  // arms swing against the legs
-    const Point shoulder{p.cx + p.nearSide * shoulderHalf * side, shoulderY + p.bob};
-    const Point hand{shoulder.x + p.fwd.x * s + p.nearSide * side * 0.7,
-                     shoulder.y + length + p.fwd.y * s * 0.6 - std::abs(s) * 0.25};
-    const Point elbow{(shoulder.x + hand.x) / 2 + p.nearSide * side * 0.6 - p.fwd.x * s * 0.15,
+    const double out = nearArm ? p.nearSide : -p.nearSide;
+    const Point shoulder{p.cx + SideOffset(p, shoulderHalf, nearArm), shoulderY + p.bob};
+    const Point hand{shoulder.x + p.fwd.x * s + out * 0.8,
+                     shoulder.y + length + p.fwd.y * s * 0.6 - std::abs(s) * 0.3};
+    const Point elbow{(shoulder.x + hand.x) / 2 + out * 0.7 - p.fwd.x * s * 0.2,
                       (shoulder.y + hand.y) / 2};
     return {shoulder, elbow, hand};
 }
@@ -66,7 +74,7 @@ void DrawArm(Figure& f, const Limb& arm, double radius, Ramp sleeve, Ramp hand, 
     f.Capsule(arm.root, arm.joint, radius, radius * 0.9, sleeve);
     f.Capsule(arm.joint, arm.end, radius * 0.9, radius * 0.8, sleeve);
     f.Join(false);
-    f.Ellipse(arm.end.x, arm.end.y + 0.6, handRadius, handRadius, hand, 0.3);
+    f.Ellipse(arm.end.x, arm.end.y + 0.7, handRadius, handRadius, hand, 0.8);
 }
 
 void DrawLeg(Figure& f, const Pose& p, const Limb& leg, double radius, Ramp legRamp, Ramp shoe) {
@@ -75,233 +83,286 @@ void DrawLeg(Figure& f, const Pose& p, const Limb& leg, double radius, Ramp legR
     f.Capsule(leg.joint, {leg.end.x, leg.end.y - 2.0}, radius * 0.9, radius * 0.85, legRamp);
     f.Join(false);
     f.Join(true);
-    f.Capsule({leg.end.x, leg.end.y - 2.5}, leg.end, radius, radius, shoe);
-    f.Ellipse(leg.end.x + p.fwd.x * 1.2, leg.end.y + 0.3, radius + 0.6, 1.5, shoe);
+    f.Capsule({leg.end.x, leg.end.y - 3.0}, leg.end, radius, radius, shoe);
+    f.Ellipse(leg.end.x + p.fwd.x * 1.3, leg.end.y + 0.3, radius + 0.7, 1.6, shoe);
     f.Join(false);
 }
 
-// Eyes look the way the figure faces; the face sits off the middle of the head in a 3/4 view.
-void DrawEyes(Figure& f, const Pose& p, Point head, double drop) {
-    if (!p.front) return;
-    const double mid = head.x + p.sx * 1.5;
-    const int y = static_cast<int>(std::floor(head.y + drop));
-    for (double ex : {mid - 2.3, mid + 2.0}) {
-        const int x = static_cast<int>(std::floor(ex));
-        f.Dot(x, y, EyeColour);
-        f.Dot(x, y + 1, EyeColour);
-    }
+void DrawHead(Figure& f, Point head, double r) {
+    f.Ellipse(head.x, head.y, r, r, SkinRamp, 1.0);
 }
 
-// Hair over the top of the head, lower at the back of the head than over the brow.
-Clip Fringe(const Pose& p, Point head, double brow) {
-    return [p, head, brow](int x, int y) {
-        const double behind = -(x + 0.5 - head.x) * p.sx;  // > 0 towards the back of the head
-        return y + 0.5 < head.y + brow + (p.front ? std::max(0.0, behind) * 0.9 : 6.0);
+// Eyes look the way the figure faces; the face sits off the middle of the head in a 3/4 view.
+void DrawFace(Figure& f, const Pose& p, Point head, double drop, std::uint8_t brow, bool lashes) {
+    if (!p.front) return;
+    const double mid = head.x + p.sx * 1.9;
+    const double y = head.y + drop;
+    for (double ex : {mid - 2.6, mid + 1.6}) {
+        f.Dot(ex, y, EyeColour);
+        f.Dot(ex, y, EyeColour, 0, 1);
+        if (lashes) f.Dot(ex, y, EyeColour, -p.sx, 0);
+        f.Dot(ex, y, brow, 0, -1);
+    }
+    f.Dot(mid - 0.4, head.y + drop + 3.4, SkinRamp.Shade(2));
+}
+
+// Hair over the top of the head: down to the brow in front, lower towards the back of the head,
+// all of it but a sliver of cheek when seen from behind.
+Clip HairCap(const Pose& p, Point head, double brow) {
+    return [p, head, brow](double x, double y) {
+        const double ahead = (x - head.x) * p.sx;  // > 0 towards the face
+        if (!p.front) return !(ahead > 4.2 && y > head.y - 0.5);
+        return y < head.y + brow + std::max(0.0, -ahead) * 1.1;
     };
+}
+
+void DrawHair(Figure& f, const Pose& p, Point head, double r, Ramp ramp, double brow) {
+    f.Ellipse(head.x - p.sx * 0.5, head.y - 0.8, r + 0.7, r + 0.3, ramp, p.front ? 0.4 : 0.9,
+              HairCap(p, head, brow));
+}
+
+// A lock of hair from the temple down past the cheek.
+void DrawLock(Figure& f, Point from, double length, double lean, double radius, Ramp ramp) {
+    f.Capsule(from, {from.x + lean, from.y + length}, radius, radius * 0.8, ramp, 0.1);
 }
 
 void PaintDuras(Figure& f, const Pose& p) {
     const double b = p.bob;
     const double cx = p.cx;
-    const Point head{cx + p.sx * 0.6, 24.2 + b};
-    const double sway = -p.fwd.x * p.stride * 1.0;
-    const std::vector<Point> cape{{cx - 6.0, 30.5 + b},
-                                  {cx + 6.0, 30.5 + b},
-                                  {cx + 7.8 - p.sx * 1.5 + sway, 50.5 + b},
-                                  {cx - 7.8 - p.sx * 1.5 + sway, 50.5 + b}};
+    const Point head{cx + p.sx * 0.8, 22.0 + b};
+    const double sway = -p.fwd.x * p.stride * 1.2;
+    const std::vector<Point> cape{{cx - 6.0, 29.5 + b},
+                                  {cx + 6.0, 29.5 + b},
+                                  {cx + 8.0 - p.sx * 1.5 + sway, 50.0 + b},
+                                  {cx - 8.0 - p.sx * 1.5 + sway, 50.0 + b}};
     if (p.front) f.Polygon(cape, CapeRamp, -0.6);
 
-    const Limb farArm = Arm(p, 31.5, 6.0, 10.0, 2.2, false);
-    const Limb nearArm = Arm(p, 31.5, 6.0, 10.0, 2.2, true);
+    const Limb farArm = Arm(p, 30.5, 6.0, 10.0, 2.6, false);
+    const Limb nearArm = Arm(p, 30.5, 6.0, 10.0, 2.6, true);
     const bool swordInNearHand = p.sx > 0;  // the right hand
     const auto sword = [&](const Limb& arm) {
         const Point hilt = arm.end;
-        const Point tip{hilt.x + p.fwd.x * 4.5 - p.nearSide * 0.5, hilt.y + 12.5};
-        f.Capsule({hilt.x, hilt.y + 1.0}, tip, 1.1, 0.5, SteelRamp, 1.6);
-        f.Capsule({hilt.x - 2.3, hilt.y + 1.2}, {hilt.x + 2.3, hilt.y + 1.6}, 0.8, 0.8, GoldRamp,
-                  0.6);
-        f.Ellipse(hilt.x - p.fwd.x * 0.4, hilt.y - 2.0, 1.1, 1.1, GoldRamp, 0.4);
+        const Point tip{hilt.x + p.fwd.x * 5.0 + arm.joint.x - arm.root.x, hilt.y + 13.5};
+        f.Capsule({hilt.x, hilt.y + 1.5}, tip, 1.2, 0.5, SteelRamp, 2.2);
+        f.Capsule({hilt.x - 2.6, hilt.y + 1.4}, {hilt.x + 2.6, hilt.y + 1.8}, 0.8, 0.8, GoldRamp,
+                  0.8);
+        f.Ellipse(hilt.x - p.fwd.x * 0.4, hilt.y - 1.8, 1.1, 1.1, GoldRamp, 0.6);
     };
     if (!swordInNearHand) sword(farArm);
-    f.Ellipse(farArm.root.x, farArm.root.y + 0.3, 3.0, 2.4, SteelRamp, -0.5);
-    DrawArm(f, farArm, 1.9, SteelRamp, LeatherRamp, 1.6);
+    DrawArm(f, farArm, 1.9, SteelRamp, LeatherRamp, 1.7);
+    f.Ellipse(farArm.root.x, farArm.root.y + 0.3, 2.8, 2.3, SteelRamp, -0.4);
 
-    DrawLeg(f, p, Leg(p, 44.0, 2.4, 3.0, false), 2.1, TunicRamp, LeatherRamp);
-    DrawLeg(f, p, Leg(p, 44.0, 2.4, 3.0, true), 2.1, TunicRamp, LeatherRamp);
+    DrawLeg(f, p, Leg(p, 42.0, 2.6, 3.8, false), 2.1, TunicRamp, LeatherRamp);
+    DrawLeg(f, p, Leg(p, 42.0, 2.6, 3.8, true), 2.1, TunicRamp, LeatherRamp);
     // Mail skirt under the breastplate.
-    f.Polygon({{cx - 5.0, 40.0 + b},
-               {cx + 5.0, 40.0 + b},
-               {cx + 6.0 + sway * 0.3, 47.0 + b},
-               {cx - 6.0 + sway * 0.3, 47.0 + b}},
-              SteelRamp, -1.2);
+    f.Polygon({{cx - 5.0, 38.0 + b},
+               {cx + 5.0, 38.0 + b},
+               {cx + 6.2 + sway * 0.4, 45.5 + b},
+               {cx - 6.2 + sway * 0.4, 45.5 + b}},
+              TunicRamp, 0.2);
     f.Polygon(
-        {{cx - 6.0, 30.5 + b}, {cx + 6.0, 30.5 + b}, {cx + 5.0, 41.0 + b}, {cx - 5.0, 41.0 + b}},
-        SteelRamp, 0.3);
-    f.Capsule({cx - 5.0, 41.2 + b}, {cx + 5.0, 41.2 + b}, 1.0, 1.0, LeatherRamp);
+        {{cx - 5.8, 29.0 + b}, {cx + 5.8, 29.0 + b}, {cx + 5.0, 39.5 + b}, {cx - 5.0, 39.5 + b}},
+        SteelRamp, 0.0);
+    f.Capsule({cx - 5.2, 39.5 + b}, {cx + 5.2, 39.5 + b}, 1.0, 1.0, LeatherRamp, 0.4);
     if (p.front) {
-        const int bx = static_cast<int>(std::floor(cx + p.sx * 1.5));
-        f.Dot(bx, static_cast<int>(41.0 + b), GoldRamp.Shade(5));
-        f.Dot(bx, static_cast<int>(42.0 + b), GoldRamp.Shade(3));
-        // A lit ridge down the breastplate.
-        f.Line({cx + p.sx * 1.5, 33.0 + b}, {cx + p.sx * 1.5, 39.0 + b}, SteelRamp.Shade(6));
+        const double mid = cx + p.sx * 1.8;
+        f.Dot(mid, 39.0 + b, GoldRamp.Shade(5));
+        f.Dot(mid, 39.0 + b, GoldRamp.Shade(3), 0, 1);
+        // The lit ridge of the breastplate and the edge of its turned side.
+        f.Line({mid, 31.0 + b}, {mid, 37.5 + b}, SteelRamp.Shade(7));
+        f.Line({mid + 1.0, 31.5 + b}, {mid + 1.0, 37.5 + b}, SteelRamp.Shade(3));
+        for (int k = 0; k < 3; ++k)
+            f.Dot(cx - 4.0 + k * 4.0 + sway * 0.3, 44.0 + b, TunicRamp.Shade(1));
     } else {
-        f.Polygon({{cx - 6.5, 30.0 + b},
-                   {cx + 6.5, 30.0 + b},
-                   {cx + 8.0 + sway, 51.0 + b},
-                   {cx - 8.0 + sway, 51.0 + b}},
+        f.Polygon({{cx - 6.4, 29.0 + b},
+                   {cx + 6.4, 29.0 + b},
+                   {cx + 8.0 + sway, 50.0 + b},
+                   {cx - 8.0 + sway, 50.0 + b}},
                   CapeRamp, 0.2);
+        f.Line({cx - 2.0, 33.0 + b}, {cx - 3.0 + sway, 48.0 + b}, CapeRamp.Shade(1));
+        f.Line({cx + 2.5, 33.0 + b}, {cx + 3.5 + sway, 48.0 + b}, CapeRamp.Shade(1));
     }
 
     if (swordInNearHand) sword(nearArm);
-    DrawArm(f, nearArm, 1.9, SteelRamp, LeatherRamp, 1.6);
-    f.Ellipse(nearArm.root.x, nearArm.root.y + 0.3, 3.1, 2.5, SteelRamp, 0.2);
+    DrawArm(f, nearArm, 1.9, SteelRamp, LeatherRamp, 1.7);
+    f.Ellipse(nearArm.root.x, nearArm.root.y + 0.3, 3.2, 2.6, SteelRamp, 0.3);
 
-    f.Ellipse(head.x, head.y, 5.2, 5.5, SkinRamp);
+    DrawHead(f, head, 6.0);
     if (p.front) {
-        // A short grey beard along the jaw.
-        f.Ellipse(head.x + p.sx * 1.0, head.y + 2.6, 4.6, 3.4, GreyHairRamp, 0.2,
-                  [head](int, int y) { return y + 0.5 > head.y + 2.4; });
-        f.Dot(static_cast<int>(std::floor(head.x + p.sx * 1.3)),
-              static_cast<int>(std::floor(head.y + 3.0)), SkinRamp.Shade(1));
+        // A short grey beard along the jaw: the mark of an old campaigner.
+        f.Ellipse(head.x + p.sx * 1.4, head.y + 3.2, 4.4, 3.0, GreyHairRamp, 0.6,
+                  [head](double, double y) { return y > head.y + 3.2; });
+        f.Dot(head.x + p.sx * 1.5, head.y + 3.6, SkinRamp.Shade(1));
     }
-    f.Ellipse(head.x - p.sx * 0.5, head.y - 1.2, 5.7, 5.0, GreyHairRamp, 0.3,
-              Fringe(p, head, -2.2));
+    DrawHair(f, p, head, 6.0, GreyHairRamp, -1.6);
+    // Cropped, greying hair: a few dark strands through it.
+    for (double k : {-3.0, -0.5, 2.0})
+        f.Line({head.x + k, head.y - 5.0}, {head.x + k - p.sx * 1.0, head.y - 3.2},
+               GreyHairRamp.Shade(1));
     // Red headband, its knot tails fluttering behind.
-    f.Capsule({head.x - 5.0, head.y - 2.4}, {head.x + 5.0, head.y - 2.4}, 0.8, 0.8, CapeRamp, 0.8,
-              [&f, head](int x, int y) { return std::abs(x + 0.5 - head.x) < 5.4 && y < head.y; });
-    const double back = head.x - p.sx * 5.5;
-    f.Capsule({back, head.y - 2.0}, {back - p.sx * 2.5, head.y + 1.0 + p.stride * 0.5}, 0.8, 0.6,
-              CapeRamp, 0.3);
-    DrawEyes(f, p, head, 0.0);
+    f.Capsule({head.x - 6.0, head.y - 2.3}, {head.x + 6.0, head.y - 2.3}, 0.8, 0.8, CapeRamp, 1.0,
+              [head](double x, double y) { return std::abs(x - head.x) < 6.4 && y < head.y; });
+    const double back = head.x - p.sx * 6.3;
+    f.Join(true);
+    f.Capsule({back, head.y - 2.2}, {back - p.sx * 2.6, head.y + 1.5 + p.stride * 0.6}, 0.9, 0.6,
+              CapeRamp, 0.4);
+    f.Capsule({back, head.y - 2.2}, {back - p.sx * 3.2, head.y - 0.2 - p.stride * 0.5}, 0.8, 0.5,
+              CapeRamp, 0.6);
+    f.Join(false);
+    DrawFace(f, p, head, 0.0, GreyHairRamp.Shade(2), false);
 }
 
 void PaintArisha(Figure& f, const Pose& p) {
     const double b = p.bob;
     const double cx = p.cx;
-    const Point head{cx + p.sx * 0.5, 28.3 + b};
-    const double sway = -p.fwd.x * p.stride * 0.9;
-    const std::vector<Point> longHair{{head.x - 5.3, head.y - 1.0},
-                                      {head.x + 5.3, head.y - 1.0},
-                                      {cx + 5.2 - p.sx * 1.5 + sway, 45.0 + b},
-                                      {cx - 5.2 - p.sx * 1.5 + sway, 45.0 + b}};
+    const Point head{cx + p.sx * 0.7, 26.0 + b};
+    const double sway = -p.fwd.x * p.stride * 1.0;
+    const std::vector<Point> longHair{{head.x - 6.2, head.y - 1.0},
+                                      {head.x + 6.2, head.y - 1.0},
+                                      {cx + 5.6 - p.sx * 1.5 + sway, 44.0 + b},
+                                      {cx - 5.6 - p.sx * 1.5 + sway, 44.0 + b}};
     if (p.front) f.Polygon(longHair, AuburnHairRamp, -0.8);
 
-    const Limb farArm = Arm(p, 35.5, 4.4, 7.5, 1.8, false);
-    const Limb nearArm = Arm(p, 35.5, 4.4, 7.5, 1.8, true);
+    const Limb farArm = Arm(p, 33.5, 4.4, 7.5, 2.0, false);
+    const Limb nearArm = Arm(p, 33.5, 4.4, 7.5, 2.0, true);
     DrawArm(f, farArm, 1.3, SkinRamp, SkinRamp, 1.3);
-    f.Ellipse(farArm.root.x, farArm.root.y + 0.5, 2.3, 2.0, DressRamp, -0.4);
+    f.Ellipse(farArm.root.x, farArm.root.y + 0.5, 2.3, 2.0, DressRamp, -0.2);
 
-    DrawLeg(f, p, Leg(p, 47.0, 1.8, 2.6, false), 1.4, LinenRamp, RibbonRamp);
-    DrawLeg(f, p, Leg(p, 47.0, 1.8, 2.6, true), 1.4, LinenRamp, RibbonRamp);
-    const std::vector<Point> dress{{cx - 3.8, 34.5 + b},        {cx + 3.8, 34.5 + b},
-                                   {cx + 3.4, 40.5 + b},        {cx + 7.6 + sway, 49.5 + b},
-                                   {cx - 7.6 + sway, 49.5 + b}, {cx - 3.4, 40.5 + b}};
-    f.Polygon(dress, DressRamp, 0.2);
+    DrawLeg(f, p, Leg(p, 46.0, 1.8, 3.0, false), 1.4, LinenRamp, RibbonRamp);
+    DrawLeg(f, p, Leg(p, 46.0, 1.8, 3.0, true), 1.4, LinenRamp, RibbonRamp);
+    const std::vector<Point> dress{{cx - 3.8, 32.5 + b},        {cx + 3.8, 32.5 + b},
+                                   {cx + 3.4, 38.5 + b},        {cx + 7.8 + sway, 48.5 + b},
+                                   {cx - 7.8 + sway, 48.5 + b}, {cx - 3.4, 38.5 + b}};
+    f.Polygon(dress, DressRamp, 0.4);
     if (p.front) {
-        const double mid = cx + p.sx * 1.3;
-        f.Polygon({{mid - 2.4, 41.0 + b},
-                   {mid + 2.4, 41.0 + b},
-                   {mid + 3.8 + sway, 48.0 + b},
-                   {mid - 3.8 + sway, 48.0 + b}},
-                  LinenRamp, 0.4);
-        f.Dot(static_cast<int>(std::floor(mid - 1.0)), static_cast<int>(35.0 + b),
-              LinenRamp.Shade(5));
-        f.Dot(static_cast<int>(std::floor(mid + 1.0)), static_cast<int>(35.0 + b),
-              LinenRamp.Shade(4));
+        const double mid = cx + p.sx * 1.4;
+        f.Polygon({{mid - 2.4, 39.0 + b},
+                   {mid + 2.4, 39.0 + b},
+                   {mid + 3.8 + sway, 47.0 + b},
+                   {mid - 3.8 + sway, 47.0 + b}},
+                  LinenRamp, 0.6);
+        f.Dot(mid - 1.0, 33.0 + b, LinenRamp.Shade(5));
+        f.Dot(mid + 1.0, 33.0 + b, LinenRamp.Shade(4));
     }
-    f.Capsule({cx - 3.6, 40.5 + b}, {cx + 3.6, 40.5 + b}, 0.8, 0.8, RibbonRamp, 0.4);
-    if (!p.front) f.Polygon(longHair, AuburnHairRamp, 0.2);
+    // Frills along the hem.
+    for (int k = -3; k <= 3; ++k)
+        f.Dot(cx + k * 2.2 + sway, 48.0 + b, DressRamp.Shade(k % 2 == 0 ? 5 : 1));
+    f.Capsule({cx - 3.6, 38.5 + b}, {cx + 3.6, 38.5 + b}, 0.8, 0.8, RibbonRamp, 0.6);
+    if (!p.front) {
+        f.Polygon(longHair, AuburnHairRamp, 0.3);
+        for (double k : {-2.5, 0.5, 3.0})
+            f.Line({head.x + k, head.y + 2.0}, {cx + k * 1.3 + sway - p.sx * 1.2, 43.0 + b},
+                   AuburnHairRamp.Shade(1));
+    }
 
     DrawArm(f, nearArm, 1.3, SkinRamp, SkinRamp, 1.3);
-    f.Ellipse(nearArm.root.x, nearArm.root.y + 0.5, 2.4, 2.1, DressRamp, 0.2);
+    f.Ellipse(nearArm.root.x, nearArm.root.y + 0.5, 2.4, 2.1, DressRamp, 0.3);
 
-    f.Ellipse(head.x, head.y, 5.3, 5.3, SkinRamp);
-    f.Ellipse(head.x - p.sx * 0.4, head.y - 1.3, 5.9, 5.0, AuburnHairRamp, 0.3,
-              Fringe(p, head, -1.6));
+    DrawHead(f, head, 6.0);
+    DrawHair(f, p, head, 6.0, AuburnHairRamp, -1.8);
     if (p.front) {
-        // Locks falling past the cheeks.
-        f.Capsule({head.x - 5.0, head.y - 1.0}, {head.x - 5.3 - p.sx * 0.5, head.y + 6.0}, 1.3, 1.0,
-                  AuburnHairRamp, 0.1);
-        f.Capsule({head.x + 5.0, head.y - 1.0}, {head.x + 5.3 - p.sx * 0.5, head.y + 6.0}, 1.3, 1.0,
-                  AuburnHairRamp, 0.1);
+        DrawLock(f, {head.x - 5.6, head.y - 1.0}, 7.0, -p.sx * 0.6, 1.4, AuburnHairRamp);
+        DrawLock(f, {head.x + 5.6, head.y - 1.0}, 7.0, -p.sx * 0.6, 1.4, AuburnHairRamp);
     }
-    // A bow on the back of the head.
-    const Point bow{head.x - p.sx * 3.2, head.y - 5.0};
+    // A big bow on the back of the head.
+    const Point bow{head.x - p.sx * 3.6, head.y - 5.6};
     f.Join(true);
-    f.Ellipse(bow.x - 1.8, bow.y, 1.8, 1.4, RibbonRamp, 0.5);
-    f.Ellipse(bow.x + 1.8, bow.y, 1.8, 1.4, RibbonRamp, 0.5);
+    f.Ellipse(bow.x - 2.0, bow.y, 2.1, 1.6, RibbonRamp, 0.7);
+    f.Ellipse(bow.x + 2.0, bow.y, 2.1, 1.6, RibbonRamp, 0.7);
     f.Join(false);
-    DrawEyes(f, p, head, 0.4);
+    f.Dot(bow.x, bow.y, RibbonRamp.Shade(1));
+    DrawFace(f, p, head, 0.5, AuburnHairRamp.Shade(2), true);
 }
 
 void PaintEsna(Figure& f, const Pose& p) {
     const double b = p.bob;
     const double cx = p.cx;
-    const Point head{cx + p.sx * 0.6, 25.4 + b};
-    const double sway = -p.fwd.x * p.stride * 1.2;
+    const Point head{cx + p.sx * 0.8, 23.6 + b};
+    const double sway = -p.fwd.x * p.stride * 1.3;
 
-    const Limb farArm = Arm(p, 32.5, 5.4, 9.0, 1.6, false);
-    const Limb nearArm = Arm(p, 32.5, 5.4, 9.0, 1.6, true);
-    const bool staffInNearHand = p.sx > 0;
+    const Limb farArm = Arm(p, 31.0, 5.4, 9.0, 1.8, false);
+    const Limb nearArm = Arm(p, 31.0, 5.4, 9.0, 1.8, true);
+    const bool staffInNearHand = p.sx > 0;  // the right hand
     const auto staff = [&](const Limb& arm) {
         const Point hand = arm.end;
-        const Point top{hand.x - p.fwd.x * 0.6, hand.y - 20.0};
-        f.Capsule({hand.x + p.fwd.x * 0.8, hand.y + 12.5}, top, 0.9, 1.0, StaffRamp, 0.4);
-        f.Capsule({top.x - 1.8, top.y - 1.5}, {top.x + 1.8, top.y - 1.5}, 0.7, 0.7, GoldRamp, 0.5);
-        f.Ellipse(top.x, top.y - 3.3, 2.0, 2.2, GemRamp, 1.0);
-        f.Dot(static_cast<int>(std::floor(top.x - 0.8)), static_cast<int>(std::floor(top.y - 4.6)),
-              GemRamp.Shade(5));
+        const double out = (arm.end.x - arm.root.x) > 0 ? 1.0 : -1.0;
+        const Point top{hand.x + out * 0.8, hand.y - 26.0};
+        f.Capsule({hand.x + out * 0.3 + p.fwd.x * 0.6, hand.y + 12.5}, top, 0.9, 1.0, StaffRamp,
+                  0.6);
+        f.Join(true);
+        f.Capsule({top.x - 1.0, top.y + 0.5}, {top.x - 2.0, top.y - 3.0}, 0.6, 0.5, GoldRamp, 0.8);
+        f.Capsule({top.x + 1.0, top.y + 0.5}, {top.x + 2.0, top.y - 3.0}, 0.6, 0.5, GoldRamp, 0.8);
+        f.Join(false);
+        f.Ellipse(top.x, top.y - 2.6, 1.9, 2.1, GemRamp, 1.2);
+        f.Dot(top.x - 0.7, top.y - 3.8, GemRamp.Shade(5));
     };
     if (!staffInNearHand) staff(farArm);
     DrawArm(f, farArm, 2.3, RobeRamp, SkinRamp, 1.3);
 
     // Feet peep out under the hem.
     for (bool nearLeg : {false, true}) {
-        const Limb leg = Leg(p, 45.0, 2.2, 2.6, nearLeg);
-        f.Ellipse(leg.end.x + p.fwd.x * 1.2, leg.end.y + 0.4, 2.3, 1.5, LeatherRamp, -0.3);
+        const Limb leg = Leg(p, 44.0, 2.2, 3.0, nearLeg);
+        f.Ellipse(leg.end.x + p.fwd.x * 1.3, leg.end.y + 0.4, 2.4, 1.6, LeatherRamp, -0.2);
     }
-    const std::vector<Point> robe{{cx - 5.4, 32.0 + b},    {cx + 5.4, 32.0 + b},
-                                  {cx + 6.0, 42.0 + b},    {cx + 8.4 + sway, 55.0},
-                                  {cx - 8.4 + sway, 55.0}, {cx - 6.0, 42.0 + b}};
+    const std::vector<Point> robe{{cx - 5.4, 30.5 + b},    {cx + 5.4, 30.5 + b},
+                                  {cx + 6.0, 41.0 + b},    {cx + 8.6 + sway, 55.0},
+                                  {cx - 8.6 + sway, 55.0}, {cx - 6.0, 41.0 + b}};
     f.Join(true);
     f.Polygon(robe, RobeRamp, 0.3);
-    f.Polygon(robe, GoldRamp, 0.3, [](int, int y) { return y >= 54; });
+    f.Polygon(robe, GoldRamp, 0.4, [](double, double y) { return y > 54.0; });
     f.Join(false);
-    f.Capsule({cx - 5.6, 41.0 + b}, {cx + 5.6, 41.0 + b}, 0.9, 0.9, GoldRamp, 0.2);
-    if (p.front)
-        f.Line({cx + p.sx * 1.6, 42.5 + b}, {cx + p.sx * 1.6 + sway * 0.6, 53.0},
-               GoldRamp.Shade(3));
+    f.Capsule({cx - 5.8, 40.0 + b}, {cx + 5.8, 40.0 + b}, 0.9, 0.9, GoldRamp, 0.4);
+    if (p.front) {
+        const double mid = cx + p.sx * 1.8;
+        f.Line({mid, 41.5 + b}, {mid + sway * 0.6, 53.0}, GoldRamp.Shade(3));
+        f.Dot(mid, 32.0 + b, GemRamp.Shade(4));
+        f.Dot(mid, 32.0 + b, GoldRamp.Shade(4), -1, 0);
+        f.Dot(mid, 32.0 + b, GoldRamp.Shade(2), 1, 0);
+    } else {
+        f.Line({cx - 1.5, 42.0 + b}, {cx - 2.5 + sway, 53.0}, RobeRamp.Shade(1));
+        f.Line({cx + 2.5, 42.0 + b}, {cx + 3.5 + sway, 53.0}, RobeRamp.Shade(1));
+    }
 
     if (staffInNearHand) staff(nearArm);
     DrawArm(f, nearArm, 2.3, RobeRamp, SkinRamp, 1.3);
 
     // Silver hair down to the shoulders, then the face and the hat.
-    if (!p.front) f.Ellipse(head.x, head.y + 2.5, 5.8, 6.5, SilverHairRamp, 0.2);
-    f.Ellipse(head.x, head.y, 5.1, 5.4, SkinRamp);
-    f.Ellipse(head.x - p.sx * 0.5, head.y - 1.0, 5.7, 5.2, SilverHairRamp, 0.4,
-              Fringe(p, head, -2.0));
+    DrawHead(f, head, 5.8);
     if (p.front) {
-        const double backSide = head.x - p.sx * 4.8;
-        f.Capsule({backSide, head.y - 1.0}, {backSide - p.sx * 0.8, head.y + 6.5}, 1.6, 1.4,
-                  SilverHairRamp, 0.2);
+        DrawHair(f, p, head, 5.8, SilverHairRamp, -1.4);
+    } else {
+        f.Join(true);
+        f.Ellipse(head.x, head.y - 0.5, 6.3, 6.2, SilverHairRamp, 0.5);
+        f.Polygon({{head.x - 6.2, head.y},
+                   {head.x + 6.2, head.y},
+                   {head.x + 4.8 + sway * 0.3, head.y + 7.0},
+                   {head.x - 4.8 + sway * 0.3, head.y + 7.0}},
+                  SilverHairRamp, 0.3);
+        f.Join(false);
+        for (double k : {-2.5, 0.5, 3.0})
+            f.Line({head.x + k, head.y + 1.0}, {head.x + k * 0.9 + sway * 0.3, head.y + 6.5},
+                   SilverHairRamp.Shade(1));
     }
-    DrawEyes(f, p, head, 0.5);
-    const double brimY = head.y - 3.6;
-    f.Ellipse(head.x, brimY, 9.0, 2.5, RobeRamp, 0.4);
-    const double lean = -p.sx * 3.5;
+    if (p.front)
+        DrawLock(f, {head.x - p.sx * 5.0, head.y - 1.0}, 8.0, -p.sx * 0.8, 1.7, SilverHairRamp);
+    DrawFace(f, p, head, 0.6, SilverHairRamp.Shade(1), false);
+    const double brimY = head.y - 3.4;
+    f.Ellipse(head.x, brimY, 9.2, 2.6, RobeRamp, 0.6);
+    const double lean = -p.sx * 3.8;
     f.Join(true);
     f.Polygon({{head.x - 4.8, brimY},
                {head.x + 4.8, brimY},
                {head.x + 2.6 + lean * 0.4, brimY - 6.5},
-               {head.x + lean, brimY - 12.5},
+               {head.x + lean, brimY - 11.5},
                {head.x - 2.2 + lean * 0.5, brimY - 6.0}},
-              RobeRamp, 0.5);
+              RobeRamp, 0.7);
     f.Polygon({{head.x - 4.8, brimY},
                {head.x + 4.8, brimY},
                {head.x + 4.4, brimY - 2.0},
                {head.x - 4.4, brimY - 2.0}},
-              GoldRamp, 0.3);
+              GoldRamp, 0.5);
     f.Join(false);
+    f.Dot(head.x + p.sx * 2.0, brimY - 1.2, GemRamp.Shade(4));
 }
 
 }  // namespace
@@ -311,8 +372,8 @@ IndexedImage PaintCharacter(int frameIndex) {
     const int step = (frameIndex % 12) / 4;
     const int facing = frameIndex % 4;
     const Pose pose = MakePose(step, facing);
-    Figure f(CharacterWidth, CharacterHeight);
-    f.Shadow(pose.cx, GroundY + 1.0, 9.0, 3.2);
+    Figure f(CharacterWidth, CharacterHeight, FigureScale, {pose.cx, GroundY + 1.0});
+    f.Shadow(pose.cx, GroundY + 1.0, 9.5, 3.3);
     switch (id) {
         case 1:
             PaintDuras(f, pose);

@@ -16,8 +16,10 @@ constexpr double LightZ = 0.56;
 
 }  // namespace
 
-Figure::Figure(int width, int height)
-    : colour_(width, height),
+Figure::Figure(int width, int height, double scale, Point origin)
+    : scale_(scale),
+      origin_(origin),
+      colour_(width, height),
       part_(static_cast<std::size_t>(width * height), Empty),
       darkest_(static_cast<std::size_t>(width * height), InkColour) {}
 
@@ -30,11 +32,20 @@ void Figure::Join(bool on) {
     joined_ = on;
 }
 
-bool Figure::Covered(int x, int y) const {
-    return colour_.Contains(x, y) && part_[static_cast<std::size_t>(y * colour_.width + x)] >= 0;
+Point Figure::ToPixels(Point p) const {
+    return {origin_.x + (p.x - origin_.x) * scale_, origin_.y + (p.y - origin_.y) * scale_};
 }
 
-void Figure::Shadow(double cx, double cy, double rx, double ry) {
+Point Figure::ToUnits(double px, double py) const {
+    return {origin_.x + (px - origin_.x) / scale_, origin_.y + (py - origin_.y) / scale_};
+}
+
+void Figure::Shadow(double ux, double uy, double urx, double ury) {
+    const Point c = ToPixels({ux, uy});
+    const double cx = c.x;
+    const double cy = c.y;
+    const double rx = urx * scale_;
+    const double ry = ury * scale_;
     for (int y = 0; y < colour_.height; ++y)
         for (int x = 0; x < colour_.width; ++x) {
             const double dx = (x + 0.5 - cx) / rx;
@@ -48,7 +59,11 @@ void Figure::Shadow(double cx, double cy, double rx, double ry) {
 }
 
 void Figure::Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip) {
-    if (!colour_.Contains(x, y) || (clip && !clip(x, y))) return;
+    if (!colour_.Contains(x, y)) return;
+    if (clip) {
+        const Point u = ToUnits(x + 0.5, y + 0.5);
+        if (!clip(u.x, u.y)) return;
+    }
     const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
     const double lit = std::max(0.0, nx * LightX + ny * LightY + nz * LightZ);
     const double level = (ramp.count - 1) * (0.12 + 0.92 * lit) + bias;
@@ -59,9 +74,14 @@ void Figure::Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, c
     darkest_[i] = ramp.Shade(0);
 }
 
-void Figure::Ellipse(double cx, double cy, double rx, double ry, Ramp ramp, double bias,
+void Figure::Ellipse(double ux, double uy, double urx, double ury, Ramp ramp, double bias,
                      const Clip& clip) {
     NextPart();
+    const Point c = ToPixels({ux, uy});
+    const double cx = c.x;
+    const double cy = c.y;
+    const double rx = urx * scale_;
+    const double ry = ury * scale_;
     for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry));
          ++y)
         for (int x = static_cast<int>(std::floor(cx - rx));
@@ -72,9 +92,13 @@ void Figure::Ellipse(double cx, double cy, double rx, double ry, Ramp ramp, doub
         }
 }
 
-void Figure::Capsule(Point a, Point b, double ra, double rb, Ramp ramp, double bias,
+void Figure::Capsule(Point ua, Point ub, double ura, double urb, Ramp ramp, double bias,
                      const Clip& clip) {
     NextPart();
+    const Point a = ToPixels(ua);
+    const Point b = ToPixels(ub);
+    const double ra = ura * scale_;
+    const double rb = urb * scale_;
     const double r = std::max(ra, rb);
     const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - r));
     const int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + r));
@@ -97,8 +121,11 @@ void Figure::Capsule(Point a, Point b, double ra, double rb, Ramp ramp, double b
         }
 }
 
-void Figure::Polygon(const std::vector<Point>& points, Ramp ramp, double bias, const Clip& clip) {
+void Figure::Polygon(const std::vector<Point>& unitPoints, Ramp ramp, double bias,
+                     const Clip& clip) {
     NextPart();
+    std::vector<Point> points;
+    for (const Point& p : unitPoints) points.push_back(ToPixels(p));
     double top = 1e9;
     double bottom = -1e9;
     for (const Point& p : points) {
@@ -126,17 +153,25 @@ void Figure::Polygon(const std::vector<Point>& points, Ramp ramp, double bias, c
     }
 }
 
-void Figure::Dot(int x, int y, std::uint8_t colour) {
+void Figure::PaintPixel(int x, int y, std::uint8_t colour) {
     colour_.Set(x, y, colour);
 }
 
-void Figure::Line(Point a, Point b, std::uint8_t colour) {
+void Figure::Dot(double x, double y, std::uint8_t colour, int dx, int dy) {
+    const Point p = ToPixels({x, y});
+    PaintPixel(static_cast<int>(std::floor(p.x)) + dx, static_cast<int>(std::floor(p.y)) + dy,
+               colour);
+}
+
+void Figure::Line(Point ua, Point ub, std::uint8_t colour) {
+    const Point a = ToPixels(ua);
+    const Point b = ToPixels(ub);
     const int steps =
         static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))));
     for (int i = 0; i <= steps; ++i) {
         const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
-        Dot(static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
-            static_cast<int>(std::floor(a.y + (b.y - a.y) * t)), colour);
+        PaintPixel(static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
+                   static_cast<int>(std::floor(a.y + (b.y - a.y) * t)), colour);
     }
 }
 

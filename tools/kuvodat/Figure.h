@@ -16,12 +16,15 @@ struct Point {
     double y = 0;
 };
 
-// Which pixels of a shape may be painted; empty means all.
-using Clip = std::function<bool(int x, int y)>;
+// Which pixels of a shape may be painted, given the pixel's centre in drawing units; empty means
+// all.
+using Clip = std::function<bool(double x, double y)>;
 
+// Shapes are given in drawing units, which the figure scales about `origin` (the point between
+// the feet), so that a figure can be drawn a little larger without redrawing its parts.
 class Figure {
   public:
-    Figure(int width, int height);
+    Figure(int width, int height, double scale, Point origin);
 
     // A dithered ground shadow; it is never outlined.
     void Shadow(double cx, double cy, double rx, double ry);
@@ -33,19 +36,24 @@ class Figure {
     // Shaded like a cylinder standing upright: lit at the left of each row, dark at the right.
     void Polygon(const std::vector<Point>& points, Ramp ramp, double bias = 0,
                  const Clip& clip = {});
-    // Details paint colour only and draw no lines of their own.
-    void Dot(int x, int y, std::uint8_t colour);
+    // Details paint colour only and draw no lines of their own. A dot is the pixel at a point,
+    // or dx, dy whole pixels away from it.
+    void Dot(double x, double y, std::uint8_t colour, int dx = 0, int dy = 0);
     void Line(Point a, Point b, std::uint8_t colour);
     // While on, the following shapes count as one part and draw no lines between each other.
     void Join(bool on);
 
-    bool Covered(int x, int y) const;
     IndexedImage Finish() const;
 
   private:
+    Point ToPixels(Point p) const;
+    Point ToUnits(double px, double py) const;
     void Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip);
+    void PaintPixel(int x, int y, std::uint8_t colour);
     void NextPart();
 
+    double scale_ = 1.0;
+    Point origin_;
     IndexedImage colour_;
     std::vector<int> part_;
     std::vector<std::uint8_t> darkest_;
