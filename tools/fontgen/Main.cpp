@@ -146,11 +146,14 @@ int main(int argc, char** argv) {
         WriteLicence(outDir, argv[2]);
         WritePng(picture.string(), DrawFontPicture(components, ascii, Samples(unifont)));
 
+        const double allPixels = 256.0 * SyllableCount;
         std::printf(
-            "fontgen: %d syllables; ink agreement %.2f %% (ink in both / ink in either: %lld / "
-            "%lld); %lld wrong pixels; %d syllables pixel-exact (%.1f %%)\n",
+            "fontgen: %d syllables composed against Unifont: ink agreement %.2f %% (pixels inked "
+            "in both / inked in either: %lld / %lld); %lld wrong pixels (%.2f %% of all agree); "
+            "%d syllables pixel-exact (%.1f %%)\n",
             SyllableCount, 100.0 * fit.InkAgreement(), fit.inkBoth, fit.inkEither, fit.wrongPixels,
-            fit.exactSyllables, 100.0 * fit.exactSyllables / SyllableCount);
+            100.0 * (1.0 - static_cast<double>(fit.wrongPixels) / allPixels), fit.exactSyllables,
+            100.0 * fit.exactSyllables / SyllableCount);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fontgen: %s\n", error.what());
         return 1;
