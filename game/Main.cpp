@@ -1,0 +1,4 @@
+#include "game/Game.h"
+#include "platform/SdlHost.h"
+
+int main() { return platform::RunOnSdlHost(&ProgramEntry); }

@@ -1,0 +1,14 @@
+// Translation of desktop key presses into BIOS keystrokes (ASCII code and PC scan code).
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+std::optional<Keystroke> TranslateKey(const SDL_Keysym& key);
+
+}  // namespace platform
