@@ -35,6 +35,19 @@ Pose MakePose(int step, int facing) {
     return p;
 }
 
+// What every figure works from: how far its body dips, its middle, its head and the swing of its
+// hem or cape.
+struct Body {
+    double bob = 0;
+    double cx = 0;
+    Point head;
+    double sway = 0;
+};
+
+Body Place(const Pose& p, double headRow, double headLean, double swing) {
+    return {p.bob, p.cx, {p.cx + p.sx * headLean, headRow + p.bob}, -p.fwd.x * p.stride * swing};
+}
+
 struct Limb {
     Point root;
     Point joint;
@@ -95,9 +108,9 @@ void DrawHead(Figure& f, Point head, double r) {
 // Eyes look the way the figure faces; the face sits off the middle of the head in a 3/4 view.
 void DrawFace(Figure& f, const Pose& p, Point head, double drop, std::uint8_t brow, bool lashes) {
     if (!p.front) return;
-    const double mid = head.x + p.sx * 1.9;
+    const double mid = head.x + p.sx * 1.5;
     const double y = head.y + drop;
-    for (double ex : {mid - 2.6, mid + 1.6}) {
+    for (double ex : {mid - 2.3, mid + 1.5}) {
         f.Dot(ex, y, EyeColour);
         f.Dot(ex, y, EyeColour, 0, 1);
         if (lashes) f.Dot(ex, y, EyeColour, -p.sx, 0);
@@ -127,10 +140,7 @@ void DrawLock(Figure& f, Point from, double length, double lean, double radius, 
 }
 
 void PaintDuras(Figure& f, const Pose& p) {
-    const double b = p.bob;
-    const double cx = p.cx;
-    const Point head{cx + p.sx * 0.8, 22.0 + b};
-    const double sway = -p.fwd.x * p.stride * 1.2;
+    const auto [b, cx, head, sway] = Place(p, 22.0, 0.8, 1.2);
     const std::vector<Point> cape{{cx - 6.0, 29.5 + b},
                                   {cx + 6.0, 29.5 + b},
                                   {cx + 8.0 - p.sx * 1.5 + sway, 50.0 + b},
@@ -187,6 +197,8 @@ void PaintDuras(Figure& f, const Pose& p) {
     DrawArm(f, nearArm, 1.9, SteelRamp, LeatherRamp, 1.7);
     f.Ellipse(nearArm.root.x, nearArm.root.y + 0.3, 3.2, 2.6, SteelRamp, 0.3);
 
+    // Face, beard and hair make one part: the colours part them well enough.
+    f.Join(true);
     DrawHead(f, head, 6.0);
     if (p.front) {
         // A short grey beard along the jaw: the mark of an old campaigner.
@@ -195,6 +207,7 @@ void PaintDuras(Figure& f, const Pose& p) {
         f.Dot(head.x + p.sx * 1.5, head.y + 3.6, SkinRamp.Shade(1));
     }
     DrawHair(f, p, head, 6.0, GreyHairRamp, -1.6);
+    f.Join(false);
     // Cropped, greying hair: a few dark strands through it.
     for (double k : {-3.0, -0.5, 2.0})
         f.Line({head.x + k, head.y - 5.0}, {head.x + k - p.sx * 1.0, head.y - 3.2},
@@ -213,10 +226,7 @@ void PaintDuras(Figure& f, const Pose& p) {
 }
 
 void PaintArisha(Figure& f, const Pose& p) {
-    const double b = p.bob;
-    const double cx = p.cx;
-    const Point head{cx + p.sx * 0.7, 26.0 + b};
-    const double sway = -p.fwd.x * p.stride * 1.0;
+    const auto [b, cx, head, sway] = Place(p, 26.0, 0.7, 1.0);
     const std::vector<Point> longHair{{head.x - 6.2, head.y - 1.0},
                                       {head.x + 6.2, head.y - 1.0},
                                       {cx + 5.6 - p.sx * 1.5 + sway, 44.0 + b},
@@ -258,11 +268,13 @@ void PaintArisha(Figure& f, const Pose& p) {
     DrawArm(f, nearArm, 1.3, SkinRamp, SkinRamp, 1.3);
     f.Ellipse(nearArm.root.x, nearArm.root.y + 0.5, 2.4, 2.1, DressRamp, 0.3);
 
+    f.Join(true);
     DrawHead(f, head, 6.0);
     DrawHair(f, p, head, 6.0, AuburnHairRamp, -1.8);
+    f.Join(false);
     if (p.front) {
-        DrawLock(f, {head.x - 5.6, head.y - 1.0}, 7.0, -p.sx * 0.6, 1.4, AuburnHairRamp);
-        DrawLock(f, {head.x + 5.6, head.y - 1.0}, 7.0, -p.sx * 0.6, 1.4, AuburnHairRamp);
+        DrawLock(f, {head.x + p.sx * 6.0, head.y - 1.5}, 7.0, p.sx * 0.3, 1.2, AuburnHairRamp);
+        DrawLock(f, {head.x - p.sx * 5.4, head.y - 1.0}, 7.5, -p.sx * 0.6, 1.5, AuburnHairRamp);
     }
     // A big bow on the back of the head.
     const Point bow{head.x - p.sx * 3.6, head.y - 5.6};
@@ -275,10 +287,7 @@ void PaintArisha(Figure& f, const Pose& p) {
 }
 
 void PaintEsna(Figure& f, const Pose& p) {
-    const double b = p.bob;
-    const double cx = p.cx;
-    const Point head{cx + p.sx * 0.8, 23.6 + b};
-    const double sway = -p.fwd.x * p.stride * 1.3;
+    const auto [b, cx, head, sway] = Place(p, 23.6, 0.8, 1.3);
 
     const Limb farArm = Arm(p, 31.0, 5.4, 9.0, 1.8, false);
     const Limb nearArm = Arm(p, 31.0, 5.4, 9.0, 1.8, true);
@@ -327,11 +336,12 @@ void PaintEsna(Figure& f, const Pose& p) {
     DrawArm(f, nearArm, 2.3, RobeRamp, SkinRamp, 1.3);
 
     // Silver hair down to the shoulders, then the face and the hat.
+    f.Join(true);
     DrawHead(f, head, 5.8);
     if (p.front) {
         DrawHair(f, p, head, 5.8, SilverHairRamp, -1.4);
+        f.Join(false);
     } else {
-        f.Join(true);
         f.Ellipse(head.x, head.y - 0.5, 6.3, 6.2, SilverHairRamp, 0.5);
         f.Polygon({{head.x - 6.2, head.y},
                    {head.x + 6.2, head.y},

@@ -40,22 +40,29 @@ Point Figure::ToUnits(double px, double py) const {
     return {origin_.x + (px - origin_.x) / scale_, origin_.y + (py - origin_.y) / scale_};
 }
 
-void Figure::Shadow(double ux, double uy, double urx, double ury) {
+template <typename Fn>
+void Figure::ForEachInEllipse(double ux, double uy, double urx, double ury, Fn&& fn) const {
     const Point c = ToPixels({ux, uy});
-    const double cx = c.x;
-    const double cy = c.y;
     const double rx = urx * scale_;
     const double ry = ury * scale_;
-    for (int y = 0; y < colour_.height; ++y)
-        for (int x = 0; x < colour_.width; ++x) {
-            const double dx = (x + 0.5 - cx) / rx;
-            const double dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy > 1.0 || ((x + y) & 1) != 0) continue;
-            const auto i = static_cast<std::size_t>(y * colour_.width + x);
-            if (part_[i] != Empty) continue;
-            part_[i] = ShadowPart;
-            colour_.pixels[i] = ShadowColour;
+    for (int y = static_cast<int>(std::floor(c.y - ry)); y <= static_cast<int>(std::ceil(c.y + ry));
+         ++y)
+        for (int x = static_cast<int>(std::floor(c.x - rx));
+             x <= static_cast<int>(std::ceil(c.x + rx)); ++x) {
+            const double dx = (x + 0.5 - c.x) / rx;
+            const double dy = (y + 0.5 - c.y) / ry;
+            if (dx * dx + dy * dy <= 1.0) fn(x, y, dx, dy);
         }
+}
+
+void Figure::Shadow(double ux, double uy, double urx, double ury) {
+    ForEachInEllipse(ux, uy, urx, ury, [this](int x, int y, double, double) {
+        if (!colour_.Contains(x, y) || ((x + y) & 1) != 0) return;
+        const auto i = static_cast<std::size_t>(y * colour_.width + x);
+        if (part_[i] != Empty) return;
+        part_[i] = ShadowPart;
+        colour_.pixels[i] = ShadowColour;
+    });
 }
 
 void Figure::Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip) {
@@ -77,19 +84,9 @@ void Figure::Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, c
 void Figure::Ellipse(double ux, double uy, double urx, double ury, Ramp ramp, double bias,
                      const Clip& clip) {
     NextPart();
-    const Point c = ToPixels({ux, uy});
-    const double cx = c.x;
-    const double cy = c.y;
-    const double rx = urx * scale_;
-    const double ry = ury * scale_;
-    for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry));
-         ++y)
-        for (int x = static_cast<int>(std::floor(cx - rx));
-             x <= static_cast<int>(std::ceil(cx + rx)); ++x) {
-            const double dx = (x + 0.5 - cx) / rx;
-            const double dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) Paint(x, y, dx * 0.95, dy * 0.95, ramp, bias, clip);
-        }
+    ForEachInEllipse(ux, uy, urx, ury, [&](int x, int y, double dx, double dy) {
+        Paint(x, y, dx * 0.95, dy * 0.95, ramp, bias, clip);
+    });
 }
 
 void Figure::Capsule(Point ua, Point ub, double ura, double urb, Ramp ramp, double bias,

@@ -48,6 +48,9 @@ class Figure {
   private:
     Point ToPixels(Point p) const;
     Point ToUnits(double px, double py) const;
+    // Calls fn(x, y, dx, dy) for every pixel inside the ellipse, dx and dy running -1..1.
+    template <typename Fn>
+    void ForEachInEllipse(double ux, double uy, double urx, double ury, Fn&& fn) const;
     void Paint(int x, int y, double nx, double ny, Ramp ramp, double bias, const Clip& clip);
     void PaintPixel(int x, int y, std::uint8_t colour);
     void NextPart();

@@ -117,6 +117,16 @@ double PatchShape(int x, int y, double size, std::uint32_t seed) {
     return 1.0 - r + wobble;
 }
 
+// Calls fn(x, y, k) at up to count spots well inside the patch of the given size.
+template <typename Fn>
+void ScatterInPatch(int count, double size, std::uint32_t seed, Fn&& fn) {
+    for (int k = 0; k < count; ++k) {
+        const int x = 14 + static_cast<int>(Random01(k, 1, seed + 6) * 32.0);
+        const int y = 7 + static_cast<int>(Random01(k, 2, seed + 6) * 13.0);
+        if (PatchShape(x, y, size, seed + 3) >= 0.25) fn(x, y, k);
+    }
+}
+
 void PaintDirt(IndexedImage& img, std::uint32_t seed) {
     PaintGrass(img, seed, false);
     ForEachFacePixel([&](int x, int y) {
@@ -129,16 +139,13 @@ void PaintDirt(IndexedImage& img, std::uint32_t seed) {
         img.Set(x, y, DirtRamp.Shade(DitherLevel(level, x, y, 7)));
     });
     TopPainter top(img);
-    for (int k = 0; k < 9; ++k) {
-        const int x = 14 + static_cast<int>(Random01(k, 1, seed + 6) * 32.0);
-        const int y = 7 + static_cast<int>(Random01(k, 2, seed + 6) * 13.0);
-        if (PatchShape(x, y, 0.43, seed + 3) < 0.25) continue;
-        // Pebbles, lit from the upper left.
+    // Pebbles, lit from the upper left.
+    ScatterInPatch(9, 0.43, seed, [&](int x, int y, int) {
         top.Plot(x, y, StoneRamp.Shade(5));
         top.Plot(x + 1, y, StoneRamp.Shade(3));
         top.Plot(x, y + 1, DirtRamp.Shade(0));
         top.Plot(x + 1, y + 1, DirtRamp.Shade(1));
-    }
+    });
     // A few blades of grass that won back the soil.
     for (int k = 0; k < 5; ++k) {
         const int x = 12 + static_cast<int>(Random01(k, 3, seed + 8) * 36.0);
@@ -165,13 +172,10 @@ void PaintSand(IndexedImage& img, std::uint32_t seed) {
         img.Set(x, y, SandRamp.Shade(DitherLevel(level, x, y, 7)));
     });
     TopPainter top(img);
-    for (int k = 0; k < 6; ++k) {
-        const int x = 14 + static_cast<int>(Random01(k, 1, seed + 6) * 32.0);
-        const int y = 7 + static_cast<int>(Random01(k, 2, seed + 6) * 13.0);
-        if (PatchShape(x, y, 0.47, seed + 3) < 0.25) continue;
+    ScatterInPatch(6, 0.47, seed, [&](int x, int y, int k) {
         top.Plot(x, y, k % 2 == 0 ? SandRamp.Shade(7) : StoneRamp.Shade(4));
         top.Plot(x, y + 1, SandRamp.Shade(1));
-    }
+    });
 }
 
 // Stone: cobbles laid over the whole cell, so that a field of them reads as paving.
@@ -248,14 +252,31 @@ std::uint8_t SideColour(TerrainKind kind, int x, int t, bool leftFace, std::uint
     }
     if (t == 1) return GrassRamp.Shade(leftFace ? 4 : 3);
     if (t == 2)
-        return Random01(x, 0, seed + 1) < 0.65 ? GrassRamp.Shade(leftFace ? 2 : 1)
-                                               : SoilSideRamp.Shade(1);
+        return Random01(x, 0, seed + 1) < 0.5 ? GrassRamp.Shade(leftFace ? 2 : 1)
+                                              : SoilSideRamp.Shade(1);
     if (t == 3 && Random01(x, 0, seed + 1) < 0.2) return GrassRamp.Shade(1);
     const double strata = 0.7 * std::sin(t * 1.3 + 0.25 * x * (leftFace ? 1 : -1));
     double level = 3.4 + facing + strata + 1.3 * grain - 0.1 * t;
     if (t == 13) level -= 1.5;
     if (Random01(x / 3, t / 2, seed + 2) < 0.08) return RootColour;
     return SoilSideRamp.Shade(DitherLevel(level, x, t, 8));
+}
+
+// Stones set into the soil: small rounded lumps, lit on their upper left.
+std::uint8_t WithPebble(std::uint8_t soil, int x, int t, bool leftFace, std::uint32_t seed) {
+    constexpr int Count = 7;
+    for (int k = 0; k < Count; ++k) {
+        const double px = 3.0 + Random01(k, 0, seed) * 54.0;
+        const double pt = 5.0 + Random01(k, 1, seed) * 6.0;
+        const double rx = 1.4 + Random01(k, 2, seed) * 1.2;
+        const double ry = 0.9 + Random01(k, 3, seed) * 0.6;
+        const double dx = (x + 0.5 - px) / rx;
+        const double dt = (t + 0.5 - pt) / ry;
+        if (dx * dx + dt * dt > 1.0) continue;
+        const double level = 3.5 - 1.6 * dx - 1.4 * dt + (leftFace ? 0.6 : -0.4);
+        return RockSideRamp.Shade(DitherLevel(level, x, t, 7));
+    }
+    return soil;
 }
 
 void PaintSides(IndexedImage& img, TerrainKind kind, std::uint32_t seed) {
@@ -265,12 +286,7 @@ void PaintSides(IndexedImage& img, TerrainKind kind, std::uint32_t seed) {
             if (t == 0) continue;
             const bool left = x < FrontCornerColumn;
             std::uint8_t c = SideColour(kind, x, t, left, seed);
-            // Stones set into the soil.
-            if (kind != TerrainKind::Stone && t >= 5 && t <= 11 &&
-                Random01(x / 3, t / 3, seed + 5) < 0.12) {
-                const bool lit = (x % 3 == 0) && (t % 3 == 0);
-                c = RockSideRamp.Shade(lit ? 5 : (left ? 3 : 2));
-            }
+            if (kind != TerrainKind::Stone) c = WithPebble(c, x, t, left, seed + 5);
             // Crisp outer silhouette and the front corner.
             const auto empty = [](int px, int py) {
                 return !InTopFace(px, py) && FrontFaceDepth(px, py) == 0;
