@@ -151,13 +151,13 @@ RgbImage ContactSheet(const Artwork& art) {
     constexpr int CellW = CharacterWidth + 6;
     constexpr int TileCellH = TileHeight + 12;
     constexpr int CharCellH = CharacterHeight + 12;
-    constexpr int Swatch = 9;
+    constexpr int Swatch = 15;
     constexpr int Columns = 12;
     const int width = Margin * 2 + Columns * CellW;
     const int tilesTop = Margin;
     const int charsTop = tilesTop + 2 * TileCellH + Margin;
-    const int paletteTop = charsTop + 3 * CharCellH + Margin;
-    const int height = paletteTop + 16 * Swatch + 16 + Margin;
+    const int paletteTop = charsTop + 3 * CharCellH + Margin + 8;
+    const int height = paletteTop + 16 * (Swatch + 1) + Margin;
     RgbImage img(width * Scale, height * Scale);
     FillBox(img, 0, 0, img.width, img.height, SheetBack);
 
@@ -166,7 +166,7 @@ RgbImage ContactSheet(const Artwork& art) {
         FillBox(img, left * Scale, top * Scale, (CellW - 4) * Scale, (cellHeight - 4) * Scale,
                 CellBack);
         Paste(img, sprite, art.palette, (left + 1) * Scale, (top + 7) * Scale, Scale);
-        Label(img, (left + 1) * Scale, (top + 1) * Scale, index, 1, LabelInk);
+        Label(img, (left + 1) * Scale, (top + 1) * Scale, index, Scale, LabelInk);
     };
     for (int i = 0; i < TileCount; ++i)
         cell(Margin + (i % 8) * CellW + (i / 4 % 2) * 0, tilesTop + (i / 8) * TileCellH, TileCellH,
@@ -182,7 +182,8 @@ RgbImage ContactSheet(const Artwork& art) {
         const int y = paletteTop + row * (Swatch + 1);
         FillBox(img, x * Scale, y * Scale, Swatch * Scale, Swatch * Scale,
                 {To8(c.r), To8(c.g), To8(c.b)});
-        if (col == 0) Label(img, Margin * Scale, (y + 2) * Scale, i, 1, LabelInk);
+        if (col == 0) Label(img, Margin * Scale, (y + 5) * Scale, i, Scale, LabelInk);
+        if (row == 0) Label(img, (x + 4) * Scale, (y - 7) * Scale, col, Scale, LabelInk);
     }
     return img;
 }
