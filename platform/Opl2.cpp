@@ -12,6 +12,7 @@ constexpr std::uint8_t WaveformSelectEnable = 0x20;
 constexpr std::uint8_t FirstWaveform = 0xE0;
 constexpr std::uint8_t LastWaveform = 0xF5;
 constexpr std::size_t RenderChunk = 512;
+constexpr int OutputGain = 2;
 
 bool IsWaveformRegister(std::uint8_t reg) {
     return reg >= FirstWaveform && reg <= LastWaveform;
@@ -61,9 +62,11 @@ void Opl2::Render(std::int16_t* out, std::size_t count) {
     while (count > 0) {
         const std::size_t n = std::min(count, RenderChunk);
         chip_->update(stereo_.data(), static_cast<int>(n));
-        // Both outputs carry the same OPL2-mode mix (the right one a sample later).
+        // Both outputs carry the same OPL2-mode mix (the right one a sample later). One voice
+        // at full level reaches only an eighth of full scale: the card's output stage lifts it.
         for (std::size_t i = 0; i < n; ++i) {
-            out[i] = stereo_[2 * i];
+            const int lifted = stereo_[2 * i] * OutputGain;
+            out[i] = static_cast<std::int16_t>(std::clamp(lifted, -32768, 32767));
         }
         out += n;
         count -= n;

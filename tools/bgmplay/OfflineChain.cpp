@@ -1,0 +1,98 @@
+#include "tools/bgmplay/OfflineChain.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "music/Song.h"
+#include "music/SoundDevice.h"
+
+namespace bgmplay {
+
+OfflineChain::OfflineChain() {
+    // The machine may own its sound system already; otherwise this chain brings one.
+    if (!platform::SoundSystem::Exists()) {
+        ownSound_.emplace(host_.GetMachine().Ports(), host_.GetMachine().Processor());
+    }
+    sound_ = &platform::SoundSystem::Current();
+    sound_->AttachSoundDevices();
+    DetectSoundDevice();
+}
+
+OfflineChain::~OfflineChain() {
+    StopSong();
+}
+
+bool OfflineChain::Start(const std::string& fileName) {
+    return StartSongFile(fileName);
+}
+
+std::uint64_t OfflineChain::RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out) {
+    constexpr std::size_t Chunk = 256;
+    std::int16_t buffer[Chunk];
+    std::uint64_t rendered = 0;
+    bool started = false;
+    while (rendered < limitSamples) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, limitSamples - rendered));
+        sound_->RenderSamples(std::span(buffer, n));
+        if (out != nullptr) out->insert(out->end(), buffer, buffer + n);
+        rendered += n;
+        // The end marker puts the play position back to 0.
+        if (PlayPosition != 0) {
+            started = true;
+        } else if (started) {
+            break;
+        }
+    }
+    return rendered;
+}
+
+Levels MeasureLevels(std::span<const std::int16_t> samples) {
+    Levels levels;
+    double sum = 0;
+    for (const std::int16_t s : samples) {
+        const int magnitude = std::abs(static_cast<int>(s));
+        levels.peak = std::max(levels.peak, magnitude);
+        if (magnitude >= 32767) ++levels.clipped;
+        sum += static_cast<double>(s) * s;
+    }
+    if (!samples.empty()) levels.rms = std::sqrt(sum / static_cast<double>(samples.size()));
+    return levels;
+}
+
+double Decibels(double magnitude) {
+    return magnitude <= 0 ? -200.0 : 20.0 * std::log10(magnitude / 32768.0);
+}
+
+namespace {
+void Put16(std::ofstream& out, std::uint16_t v) {
+    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    out.write(b, 2);
+}
+void Put32(std::ofstream& out, std::uint32_t v) {
+    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+}  // namespace
+
+bool WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
+              std::uint32_t rateHz) {
+    std::ofstream out(fileName, std::ios::binary);
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    Put32(out, 36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
+    Put32(out, rateHz);
+    Put32(out, rateHz * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out.write("data", 4);
+    Put32(out, dataBytes);
+    for (const std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
+    return static_cast<bool>(out);
+}
+
+}  // namespace bgmplay

@@ -1,0 +1,53 @@
+// A PC without a window for playing songs offline: the headless machine with its audio chain,
+// the sound devices attached, found by the game's own detection, and the song started by the
+// game's own StartSong. Rendering runs the PIT, the timer service and the sequencer on the
+// calling thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/HeadlessHost.h"
+#include "platform/SoundSystem.h"
+
+namespace bgmplay {
+
+class OfflineChain {
+  public:
+    OfflineChain();
+    ~OfflineChain();
+    OfflineChain(const OfflineChain&) = delete;
+    OfflineChain& operator=(const OfflineChain&) = delete;
+
+    // False when the song does not load (missing, too large for the heap, or malformed).
+    bool Start(const std::string& fileName);
+    void Render(std::span<std::int16_t> out) { sound_->RenderSamples(out); }
+    // Renders until the sequencer has played the end marker (or `limitSamples` passed) and
+    // returns how many samples that took. `out` receives them when it is given.
+    std::uint64_t RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out);
+
+    platform::SoundSystem& Sound() { return *sound_; }
+
+  private:
+    platform::HeadlessHost host_;
+    std::optional<platform::SoundSystem> ownSound_;
+    platform::SoundSystem* sound_ = nullptr;
+};
+
+struct Levels {
+    int peak = 0;             // largest magnitude
+    double rms = 0;           // root mean square
+    std::size_t clipped = 0;  // samples at full scale
+};
+
+Levels MeasureLevels(std::span<const std::int16_t> samples);
+double Decibels(double magnitude);  // relative to full scale (32,768)
+
+// A mono 16-bit PCM WAV file.
+bool WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
+              std::uint32_t rateHz);
+
+}  // namespace bgmplay
