@@ -176,21 +176,26 @@ class Builder {
         return std::min(release, length_ - 1);
     }
 
-    void PlayVoice(const Voice& voice) {
-        const std::size_t n = voice.channels.size();
-        std::vector<std::optional<FNumber>> sounding(n);  // tied over into the next note
-        const Patch* patch = &score_.patches.at(voice.patch);
+    // Calls play(note, sectionStart) for the voice's notes through the whole pass.
+    template <class Play>
+    void ForEachNote(const Voice& voice, Play play) const {
         int offset = 0;
         for (const std::string& name : score_.order) {
             const Section& section = score_.sections.at(name);
             const auto found = section.notes.find(voice.name);
             if (found != section.notes.end()) {
-                for (const Note& note : found->second) {
-                    PlayNote(voice, note, offset, patch, sounding);
-                }
+                for (const Note& note : found->second) play(note, offset);
             }
             offset += section.lengthTicks;
         }
+    }
+
+    void PlayVoice(const Voice& voice) {
+        std::vector<std::optional<FNumber>> sounding(voice.channels.size());  // tied over
+        const Patch* patch = &score_.patches.at(voice.patch);
+        ForEachNote(voice, [&](const Note& note, int offset) {
+            PlayNote(voice, note, offset, patch, sounding);
+        });
     }
 
     void PlayNote(const Voice& voice, const Note& note, int offset, const Patch*& patch,
@@ -241,17 +246,9 @@ class Builder {
     }
 
     void PlayDrums(const Voice& voice) {
-        int offset = 0;
-        for (const std::string& name : score_.order) {
-            const Section& section = score_.sections.at(name);
-            const auto found = section.notes.find(voice.name);
-            if (found != section.notes.end()) {
-                for (const Note& note : found->second) {
-                    if (note.drumMask != 0) StrikeDrums(voice, note, offset + note.startTicks);
-                }
-            }
-            offset += section.lengthTicks;
-        }
+        ForEachNote(voice, [&](const Note& note, int offset) {
+            if (note.drumMask != 0) StrikeDrums(voice, note, offset + note.startTicks);
+        });
     }
 
     void StrikeDrums(const Voice& voice, const Note& note, int start) {
