@@ -343,19 +343,14 @@ void PaintEsna(Figure& f, const Pose& p) {
         f.Join(false);
     } else {
         f.Ellipse(head.x, head.y - 0.5, 6.3, 6.2, SilverHairRamp, 0.5);
-        f.Polygon({{head.x - 6.2, head.y},
-                   {head.x + 6.2, head.y},
-                   {head.x + 4.8 + sway * 0.3, head.y + 7.0},
-                   {head.x - 4.8 + sway * 0.3, head.y + 7.0}},
-                  SilverHairRamp, 0.3);
+        f.Ellipse(head.x + sway * 0.3, head.y + 3.2, 5.6, 5.0, SilverHairRamp, 0.2);
         f.Join(false);
-        for (double k : {-2.5, 0.5, 3.0})
-            f.Line({head.x + k, head.y + 1.0}, {head.x + k * 0.9 + sway * 0.3, head.y + 6.5},
-                   SilverHairRamp.Shade(1));
+        for (double k : {-2.8, 0.0, 2.8})
+            f.Line({head.x + k, head.y + 1.5}, {head.x + k * 0.8 + sway * 0.3, head.y + 6.8},
+                   SilverHairRamp.Shade(2));
     }
     if (p.front)
         DrawLock(f, {head.x - p.sx * 5.0, head.y - 1.0}, 8.0, -p.sx * 0.8, 1.7, SilverHairRamp);
-    DrawFace(f, p, head, 0.6, SilverHairRamp.Shade(1), false);
     const double brimY = head.y - 3.4;
     f.Ellipse(head.x, brimY, 9.2, 2.6, RobeRamp, 0.6);
     const double lean = -p.sx * 3.8;
@@ -373,6 +368,7 @@ void PaintEsna(Figure& f, const Pose& p) {
               GoldRamp, 0.5);
     f.Join(false);
     f.Dot(head.x + p.sx * 2.0, brimY - 1.2, GemRamp.Shade(4));
+    DrawFace(f, p, head, 1.3, SilverHairRamp.Shade(1), false);
 }
 
 }  // namespace
