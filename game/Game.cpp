@@ -2,38 +2,93 @@
 
 #include <new>
 
+#include "common/ShortString.h"
+#include "game/Character.h"
+#include "game/Renderer.h"
+#include "game/Turns.h"
+#include "game/World.h"
+#include "game/WorldMap.h"
+#include "music/Song.h"
+#include "music/SoundDevice.h"
 #include "platform/Platform.h"
 #include "screen/Display.h"
+#include "screen/GraphicsData.h"
 #include "screen/Keyboard.h"
 #include "screen/VirtualScreen.h"
+#include "text/Fonts.h"
+#include "text/TextDrawing.h"
+#include "windows/TimedTextList.h"
 
+WorldMap* TheMap = nullptr;
+TimedTextList* Overlay = nullptr;
+std::array<Character*, PartySize + 1> Characters{};
 std::uint16_t ViewpointIndex = 1;
 std::uint16_t TurnIndex = 0;
 std::uint16_t QuitRequest = 0;
 
+namespace {
+
+struct PartyMember {
+    const char* name;  // Johab
+    std::int16_t hp, mp, level, exp;
+};
+constexpr PartyMember Party[PartySize] = {
+    {"\x97" "A\x9C" "a\xAF" "a", 100, 100, 10, 5000},  // 듀라스
+    {"\xB4" "a\x9F\xA1\xAC\xA1", 20, 20, 3, 500},      // 아리샤
+    {"\xB5" "A\xAF" "a\x90" "a", 50, 80, 5, 2000},     // 에스나
+};
+constexpr std::int16_t StartX = 50;
+constexpr std::int16_t StartY = 50;
+
+}  // namespace
+
 void StartUp() {
     platform::WriteStandardOutput("Initializing Map...\r\n");
+    TheMap = new WorldMap();
+    Overlay = new TimedTextList();
     if (!AllocateVirtualScreen()) FatalExit("Virtual Buffer Allocation Error");
     SetGraphicsMode();
+    LoadGraphicsData();
+    for (std::int16_t id = 1; id <= static_cast<std::int16_t>(PartySize); ++id) {
+        Characters[static_cast<std::size_t>(id)] =
+            new Character(id, StartX, static_cast<std::int16_t>(StartY + id));
+    }
+    for (std::size_t id = 1; id <= PartySize; ++id) {
+        const PartyMember& p = Party[id - 1];
+        Characters[id]->SetNameAndStats(MenuText(p.name), p.hp, p.mp, p.level, p.exp);
+    }
+    LoadFonts();
+    SetTextStyle(GradientStyle);
+    StartSong(MenuText("Kuvo"));  // without a sound device or a song the game runs silent
 }
 
 void MainLoop() {
-    while (QuitRequest != QuitCode) {
-        ClearScreen(0);
-        PresentFrame();
+    while (QuitRequest != static_cast<std::uint16_t>(QuitCode)) {
+        RenderView();
         if (KeyAvailable()) {
-            if (ReadKeyCode() == KeyEsc) QuitRequest = QuitCode;
+            // Every turn of the pass runs, also after one of them asked to quit.
+            for (TurnIndex = 1; TurnIndex <= PartySize; ++TurnIndex) {
+                if (TakeTurn(*Characters[TurnIndex]) == QuitCode) {
+                    QuitRequest = static_cast<std::uint16_t>(QuitCode);
+                }
+            }
         }
     }
 }
 
 void ShutDown() {
+    StopSong();
+    delete Overlay;
+    Overlay = nullptr;
+    delete TheMap;
+    TheMap = nullptr;
     SetTextMode();
     FreeVirtualScreen();
 }
 
 int ProgramEntry() {
     try {
+        DetectSoundDevice();
         StartUp();
         MainLoop();
         ShutDown();

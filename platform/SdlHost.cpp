@@ -15,9 +15,7 @@
 #include "platform/Machine.h"
 #include "platform/SdlKeys.h"
 
-#if KUVO_HAVE_SOUND
 #include "platform/SoundSystem.h"
-#endif
 
 namespace platform {
 namespace {
@@ -30,7 +28,7 @@ constexpr Uint32 IdleWaitMs = 10;
 
 class SdlHost final : public Host {
 public:
-    SdlHost() : machine_(*this) {}
+    SdlHost() : machine_(*this), sound_(machine_.Ports(), machine_.Processor()) {}
     ~SdlHost() override { CloseDisplay(); }
 
     Machine& GetMachine() { return machine_; }
@@ -217,6 +215,7 @@ private:
     }
 
     Machine machine_;
+    SoundSystem sound_;  // the timer and interrupt controller, and the chips once audio opens
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -235,17 +234,13 @@ int RunOnSdlHost(int (*program)()) {
     int code = 0;
     {
         SdlHost host;
-#if KUVO_HAVE_SOUND
-        OpenSound();
-#endif
+        OpenSound();  // without an audio device the machine simply has no sound card
         try {
             code = program();
         } catch (const ProgramExit& exit) {
             code = exit.code;
         }
-#if KUVO_HAVE_SOUND
         CloseSound();
-#endif
     }
     SDL_Quit();
     return code;

@@ -1,0 +1,166 @@
+#include "game/Turns.h"
+
+#include "common/Random.h"
+#include "common/ShortString.h"
+#include "game/Character.h"
+#include "game/Renderer.h"
+#include "game/World.h"
+#include "screen/Display.h"
+#include "screen/Keyboard.h"
+#include "windows/MenuWindow.h"
+#include "windows/TimedTextList.h"
+
+namespace {
+
+enum class MenuChoice : std::uint16_t {
+    Cancelled = 0,
+    About = 1,
+    Status = 2,
+    Options = 3,
+    ChangeView = 4,
+    Quit = 5,
+};
+
+// The texts are Johab; the comments give them in Hangul.
+constexpr const char* MenuLines[] = {
+    " \xB7\xA1 \x89" "A\xB7\xB1\xB7" "e \xA2\xA9\x8C" "a ",           // " 이 게임은 뭘까 "
+    " \x93w\x9D" "b\xC3\xA1\x9Fi  \xA5\xA1\xB8" "a ",                  // " 능력치를  보자 "
+    " \xB5\xB3\xAD" "e\xB7i  \xA4" "a\x8E\x81\xB8" "a ",               // " 옵션을  바꾸자 "
+    " \xAF\xA1\xB8\xF1\xB7i  \xA4" "a\x8E\x85\x94" "a ",               // " 시점을  바꾼다 "
+    " \x89" "A\xB7\xB1\xB7i  \x8F{\x90\x85\x94" "a ",                  // " 게임을  끝낸다 "
+};
+// "< 베사 모드 쿼터뷰 롤플레잉 스크롤 >"
+constexpr const char* AboutTitle =
+    "< \xA5" "A\xAC" "a \xA1\xA1\x97" "a \xC6\xA1\xC8\xE1\xA7" "A \x9D\xA9\xCFi\x9D" "A\xB7\xB7 "
+    "\xAF" "a\xC7" "a\x9D\xA9 >";
+// "  화살표: 이동  ESC: 메뉴 " - the keys of the game, shown dimmed under the title.
+constexpr const char* AboutKeys =
+    "  \xD1\xC1\xACi\xCE" "a: \xB7\xA1\x95\xB7  ESC: \xA1" "A\x93" "A ";
+
+constexpr const char* NameLabel = "\xB7\xA1    \x9Fq : ";       // "이    름 : "
+constexpr const char* HpLabel = "\xC1" "A    \x9D" "b : ";      // "체    력 : "
+constexpr const char* MpLabel = "\xA0" "a    \x9D" "b : ";      // "마    력 : "
+constexpr const char* LevelLabel = "\x9D" "A    \xA5I : ";      // "레    벨 : "
+constexpr const char* ExpLabel = "\x89w \xD0\xF1 \xC3\xA1 : ";  // "경 험 치 : "
+
+constexpr std::uint16_t StatusColumn = 32;
+constexpr std::uint16_t StatusRow = 10;
+constexpr std::uint16_t StatusFrames = 50;
+constexpr std::uint8_t NameColour = 160;
+constexpr std::uint8_t ValueColour = 56;
+
+void AboutBox() {
+    auto* box = new MenuWindow(20, 39, 10, 152, 79, 88, 2);
+    box->SetLine(1, MenuText(AboutTitle));
+    box->SetLine(2, MenuText(AboutKeys));
+    box->DisableLine(2);
+    box->Draw();
+    PresentFrame();
+    // One ReadChar, not ReadKeyCode: an extended key leaves its scan code pending.
+    ReadChar();
+    delete box;
+}
+
+std::int16_t CommandMenu(Character& c) {
+    auto* menu = new MenuWindow(30, 19, 10, 152, 100, 80, 5);
+    for (std::uint8_t line = 1; line <= 5; ++line) menu->SetLine(line, MenuText(MenuLines[line - 1]));
+    menu->DisableLine(static_cast<std::uint8_t>(MenuChoice::Options));
+    menu->Draw();
+    PresentFrame();
+    const auto choice = static_cast<MenuChoice>(menu->Select(1));
+    delete menu;
+
+    switch (choice) {
+        case MenuChoice::About:
+            AboutBox();
+            break;
+        case MenuChoice::Status:
+            ShowStatus(c);
+            break;
+        case MenuChoice::ChangeView:
+            ViewpointIndex = ViewpointIndex >= PartySize ? 1 : static_cast<std::uint16_t>(ViewpointIndex + 1);
+            RenderView();
+            break;
+        case MenuChoice::Quit:
+            return QuitCode;
+        case MenuChoice::Options:
+        case MenuChoice::Cancelled:
+            break;
+    }
+    return 0;
+}
+
+void Follow(Character& c) {
+    const Character& view = *Characters[ViewpointIndex];
+    auto dx = Sign(static_cast<std::int16_t>(view.GetX() - c.GetX()));
+    auto dy = Sign(static_cast<std::int16_t>(view.GetY() - c.GetY()));
+    if (dx != 0 && dy != 0) {
+        if (RandomBelow(2) == 1) {
+            dy = 0;
+        } else {
+            dx = 0;
+        }
+    }
+    c.Move(dx, dy);
+}
+
+}  // namespace
+
+std::string FormatNumber(std::int16_t value, std::size_t places) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < places) digits.insert(0, places - digits.size(), ' ');
+    return digits;
+}
+
+void ShowStatus(const Character& c) {
+    const auto x = static_cast<std::uint16_t>(StatusColumn * 8);
+    auto row = [](int r) { return static_cast<std::uint16_t>(r * 16); };
+    MenuText name(NameLabel);
+    name.Append(c.Name().View());
+    Overlay->Add(x, row(StatusRow - 1), name, NameColour, true, StatusFrames);
+    const struct {
+        const char* label;
+        std::int16_t value;
+        std::size_t places;
+        const char* unit;
+    } lines[] = {
+        {HpLabel, c.Hp(), 5, "%"},
+        {MpLabel, c.Mp(), 5, "%"},
+        {LevelLabel, c.Level(), 6, ""},
+        {ExpLabel, c.Exp(), 6, ""},
+    };
+    int r = StatusRow + 1;
+    for (const auto& line : lines) {
+        MenuText text(line.label);
+        text.Append(FormatNumber(line.value, line.places));
+        text.Append(line.unit);
+        Overlay->Add(x, row(r++), text, ValueColour, true, StatusFrames);
+    }
+}
+
+std::int16_t TakeTurn(Character& c) {
+    if (c.Id() != static_cast<std::int16_t>(ViewpointIndex)) {
+        Follow(c);
+        return 0;
+    }
+    switch (ReadKeyCode()) {
+        case KeyUp:
+            c.Move(0, -1);
+            break;
+        case KeyDown:
+            c.Move(0, 1);
+            break;
+        case KeyLeft:
+            c.Move(-1, 0);
+            break;
+        case KeyRight:
+            c.Move(1, 0);
+            break;
+        case KeyEsc:
+        case KeySpace:
+            return CommandMenu(c);
+        default:
+            break;
+    }
+    return 0;
+}
