@@ -23,7 +23,9 @@ void SeedRandomWith(std::uint32_t seed) {
     NextRandom();
 }
 
-void SeedRandom() { SeedRandomWith(platform::TimeOfDayTicks()); }
+void SeedRandom() {
+    SeedRandomWith(platform::TimeOfDayTicks());
+}
 
 std::uint16_t RandomBelow(std::uint16_t n) {
     // Multiply-shift instead of a remainder: uniform enough for n far below 2^32.

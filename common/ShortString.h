@@ -12,7 +12,7 @@ template <std::size_t Capacity = 255>
 class ShortString {
     static_assert(Capacity >= 1 && Capacity <= 255);
 
-public:
+  public:
     constexpr ShortString() = default;
     constexpr ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
     template <std::size_t Other>
@@ -34,11 +34,13 @@ public:
     constexpr std::size_t Length() const { return length; }
     constexpr bool Empty() const { return length == 0; }
     // Byte at 1-based position p, as the text drawing counts them.
-    constexpr std::uint8_t At(std::size_t p) const { return static_cast<std::uint8_t>(bytes[p - 1]); }
+    constexpr std::uint8_t At(std::size_t p) const {
+        return static_cast<std::uint8_t>(bytes[p - 1]);
+    }
     constexpr std::string_view View() const { return {bytes.data(), length}; }
     static constexpr std::size_t capacity = Capacity;
 
-private:
+  private:
     std::uint8_t length = 0;
     std::array<char, Capacity> bytes{};
 };

@@ -22,7 +22,9 @@ std::size_t Character::SpriteIndex() const {
     return static_cast<std::size_t>(12 * (id - 1) + 4 * step + facing);
 }
 
-Sprite Character::CurrentSprite() const { return CharacterSprite(SpriteIndex()); }
+Sprite Character::CurrentSprite() const {
+    return CharacterSprite(SpriteIndex());
+}
 
 void Character::Move(std::int16_t dx, std::int16_t dy) {
     if (dy < 0) facing = static_cast<std::int16_t>(Facing::UpLeft);

@@ -18,7 +18,7 @@ enum class Facing : std::int16_t {
 };
 
 class Character {
-public:
+  public:
     // Stands the character on (x, y) of TheMap, which must exist already.
     Character(std::int16_t id, std::int16_t x, std::int16_t y);
 
@@ -39,7 +39,7 @@ public:
     std::int16_t Level() const { return level; }
     std::int16_t Exp() const { return exp; }
 
-private:
+  private:
     std::int16_t id = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;

@@ -33,9 +33,19 @@ struct PartyMember {
     std::int16_t hp, mp, level, exp;
 };
 constexpr PartyMember Party[PartySize] = {
-    {"\x97" "A\x9C" "a\xAF" "a", 100, 100, 10, 5000},  // 듀라스
-    {"\xB4" "a\x9F\xA1\xAC\xA1", 20, 20, 3, 500},      // 아리샤
-    {"\xB5" "A\xAF" "a\x90" "a", 50, 80, 5, 2000},     // 에스나
+    {"\x97"
+     "A\x9C"
+     "a\xAF"
+     "a",
+     100, 100, 10, 5000},  // 듀라스
+    {"\xB4"
+     "a\x9F\xA1\xAC\xA1",
+     20, 20, 3, 500},  // 아리샤
+    {"\xB5"
+     "A\xAF"
+     "a\x90"
+     "a",
+     50, 80, 5, 2000},  // 에스나
 };
 constexpr std::int16_t StartX = 50;
 constexpr std::int16_t StartY = 50;
@@ -62,17 +72,19 @@ void StartUp() {
     StartSong(MenuText("Kuvo"));  // without a sound device or a song the game runs silent
 }
 
+void TurnPass() {
+    // Every turn of the pass runs, also after one of them asked to quit.
+    for (TurnIndex = 1; TurnIndex <= PartySize; ++TurnIndex) {
+        if (TakeTurn(*Characters[TurnIndex]) == QuitCode) {
+            QuitRequest = static_cast<std::uint16_t>(QuitCode);
+        }
+    }
+}
+
 void MainLoop() {
     while (QuitRequest != static_cast<std::uint16_t>(QuitCode)) {
         RenderView();
-        if (KeyAvailable()) {
-            // Every turn of the pass runs, also after one of them asked to quit.
-            for (TurnIndex = 1; TurnIndex <= PartySize; ++TurnIndex) {
-                if (TakeTurn(*Characters[TurnIndex]) == QuitCode) {
-                    QuitRequest = static_cast<std::uint16_t>(QuitCode);
-                }
-            }
-        }
+        if (KeyAvailable()) TurnPass();
     }
 }
 

@@ -8,6 +8,8 @@ extern std::uint16_t QuitRequest;
 
 void StartUp();
 void MainLoop();
+// One turn each for characters 1, 2 and 3, in that order; sets QuitRequest when one quits.
+void TurnPass();
 void ShutDown();
 
 // The whole run: sound detection, start-up, main loop, shutdown. Returns the exit code.

@@ -1,4 +1,6 @@
 #include "game/Game.h"
 #include "platform/SdlHost.h"
 
-int main() { return platform::RunOnSdlHost(&ProgramEntry); }
+int main() {
+    return platform::RunOnSdlHost(&ProgramEntry);
+}

@@ -29,9 +29,9 @@ void RenderView() {
                            TileSprite(shape));
             }
             if (occupant != 0) {
-                DrawSprite(x,
-                           static_cast<std::uint16_t>(at.groundY - LevelRise * height - OccupantRise),
-                           Characters[occupant]->CurrentSprite());
+                DrawSprite(
+                    x, static_cast<std::uint16_t>(at.groundY - LevelRise * height - OccupantRise),
+                    Characters[occupant]->CurrentSprite());
             }
         }
     }

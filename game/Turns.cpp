@@ -23,24 +23,54 @@ enum class MenuChoice : std::uint16_t {
 
 // The texts are Johab; the comments give them in Hangul.
 constexpr const char* MenuLines[] = {
-    " \xB7\xA1 \x89" "A\xB7\xB1\xB7" "e \xA2\xA9\x8C" "a ",           // " 이 게임은 뭘까 "
-    " \x93w\x9D" "b\xC3\xA1\x9Fi  \xA5\xA1\xB8" "a ",                  // " 능력치를  보자 "
-    " \xB5\xB3\xAD" "e\xB7i  \xA4" "a\x8E\x81\xB8" "a ",               // " 옵션을  바꾸자 "
-    " \xAF\xA1\xB8\xF1\xB7i  \xA4" "a\x8E\x85\x94" "a ",               // " 시점을  바꾼다 "
-    " \x89" "A\xB7\xB1\xB7i  \x8F{\x90\x85\x94" "a ",                  // " 게임을  끝낸다 "
+    " \xB7\xA1 \x89"
+    "A\xB7\xB1\xB7"
+    "e \xA2\xA9\x8C"
+    "a ",  // " 이 게임은 뭘까 "
+    " \x93w\x9D"
+    "b\xC3\xA1\x9Fi  \xA5\xA1\xB8"
+    "a ",  // " 능력치를  보자 "
+    " \xB5\xB3\xAD"
+    "e\xB7i  \xA4"
+    "a\x8E\x81\xB8"
+    "a ",  // " 옵션을  바꾸자 "
+    " \xAF\xA1\xB8\xF1\xB7i  \xA4"
+    "a\x8E\x85\x94"
+    "a ",  // " 시점을  바꾼다 "
+    " \x89"
+    "A\xB7\xB1\xB7i  \x8F{\x90\x85\x94"
+    "a ",  // " 게임을  끝낸다 "
 };
 // "< 베사 모드 쿼터뷰 롤플레잉 스크롤 >"
 constexpr const char* AboutTitle =
-    "< \xA5" "A\xAC" "a \xA1\xA1\x97" "a \xC6\xA1\xC8\xE1\xA7" "A \x9D\xA9\xCFi\x9D" "A\xB7\xB7 "
-    "\xAF" "a\xC7" "a\x9D\xA9 >";
+    "< \xA5"
+    "A\xAC"
+    "a \xA1\xA1\x97"
+    "a \xC6\xA1\xC8\xE1\xA7"
+    "A \x9D\xA9\xCFi\x9D"
+    "A\xB7\xB7 "
+    "\xAF"
+    "a\xC7"
+    "a\x9D\xA9 >";
 // "  화살표: 이동  ESC: 메뉴 " - the keys of the game, shown dimmed under the title.
 constexpr const char* AboutKeys =
-    "  \xD1\xC1\xACi\xCE" "a: \xB7\xA1\x95\xB7  ESC: \xA1" "A\x93" "A ";
+    "  \xD1\xC1\xACi\xCE"
+    "a: \xB7\xA1\x95\xB7  ESC: \xA1"
+    "A\x93"
+    "A ";
 
-constexpr const char* NameLabel = "\xB7\xA1    \x9Fq : ";       // "이    름 : "
-constexpr const char* HpLabel = "\xC1" "A    \x9D" "b : ";      // "체    력 : "
-constexpr const char* MpLabel = "\xA0" "a    \x9D" "b : ";      // "마    력 : "
-constexpr const char* LevelLabel = "\x9D" "A    \xA5I : ";      // "레    벨 : "
+constexpr const char* NameLabel = "\xB7\xA1    \x9Fq : ";  // "이    름 : "
+constexpr const char* HpLabel =
+    "\xC1"
+    "A    \x9D"
+    "b : ";  // "체    력 : "
+constexpr const char* MpLabel =
+    "\xA0"
+    "a    \x9D"
+    "b : ";  // "마    력 : "
+constexpr const char* LevelLabel =
+    "\x9D"
+    "A    \xA5I : ";                                            // "레    벨 : "
 constexpr const char* ExpLabel = "\x89w \xD0\xF1 \xC3\xA1 : ";  // "경 험 치 : "
 
 constexpr std::uint16_t StatusColumn = 32;
@@ -63,7 +93,8 @@ void AboutBox() {
 
 std::int16_t CommandMenu(Character& c) {
     auto* menu = new MenuWindow(30, 19, 10, 152, 100, 80, 5);
-    for (std::uint8_t line = 1; line <= 5; ++line) menu->SetLine(line, MenuText(MenuLines[line - 1]));
+    for (std::uint8_t line = 1; line <= 5; ++line)
+        menu->SetLine(line, MenuText(MenuLines[line - 1]));
     menu->DisableLine(static_cast<std::uint8_t>(MenuChoice::Options));
     menu->Draw();
     PresentFrame();
@@ -78,7 +109,8 @@ std::int16_t CommandMenu(Character& c) {
             ShowStatus(c);
             break;
         case MenuChoice::ChangeView:
-            ViewpointIndex = ViewpointIndex >= PartySize ? 1 : static_cast<std::uint16_t>(ViewpointIndex + 1);
+            ViewpointIndex =
+                ViewpointIndex >= PartySize ? 1 : static_cast<std::uint16_t>(ViewpointIndex + 1);
             RenderView();
             break;
         case MenuChoice::Quit:

@@ -22,14 +22,16 @@ void WorldMap::Generate() {
             const std::uint16_t r = RandomBelow(100);
             cell.terrain = r <= 80 ? 3 : r <= 92 ? 2 : r <= 96 ? 1 : 0;
             const std::uint16_t bound = RandomBelow(100) < 5 ? 4 : 0;
-            cell.height = static_cast<std::uint8_t>(RandomBelow(static_cast<std::uint16_t>(bound + 1)));
+            cell.height =
+                static_cast<std::uint8_t>(RandomBelow(static_cast<std::uint16_t>(bound + 1)));
             cell.occupant = 0;
         }
     }
 }
 
 bool WorldMap::HeightDiffers(std::int16_t x, std::int16_t y, std::uint8_t height) const {
-    return Inside(x, y) && (*rows[static_cast<std::size_t>(y)])[static_cast<std::size_t>(x)].height != height;
+    return Inside(x, y) &&
+           (*rows[static_cast<std::size_t>(y)])[static_cast<std::size_t>(x)].height != height;
 }
 
 std::uint8_t WorldMap::GetCell(MapLayer layer, std::int16_t x, std::int16_t y) const {

@@ -20,7 +20,7 @@ enum class MapLayer : std::uint8_t {
 };
 
 class WorldMap {
-public:
+  public:
     // Allocates the rows, seeds the generator from the time of day and fills every cell.
     WorldMap();
     ~WorldMap();
@@ -34,7 +34,7 @@ public:
 
     using Row = std::array<MapCell, MapSize>;
 
-private:
+  private:
     static bool Inside(std::int16_t x, std::int16_t y) {
         return x >= 0 && y >= 0 && x < MapSize && y < MapSize;
     }

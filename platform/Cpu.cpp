@@ -18,7 +18,9 @@ thread_local ThreadContext Context;
 
 Cpu::Cpu() = default;
 
-bool Cpu::InterruptsEnabled() const { return Context.interruptFlag; }
+bool Cpu::InterruptsEnabled() const {
+    return Context.interruptFlag;
+}
 
 void Cpu::DisableInterrupts() {
     if (!Context.interruptFlag) return;
@@ -93,6 +95,8 @@ void Cpu::RunHandler(InterruptHandler handler) {
     handler();
 }
 
-int Cpu::InterruptDepth() const { return Context.depth; }
+int Cpu::InterruptDepth() const {
+    return Context.depth;
+}
 
 }  // namespace platform

@@ -18,7 +18,7 @@
 namespace platform {
 
 class Cpu {
-public:
+  public:
     Cpu();
 
     bool InterruptsEnabled() const;
@@ -39,7 +39,7 @@ public:
     // How many handlers are running on the calling thread (0 in the main program).
     int InterruptDepth() const;
 
-private:
+  private:
     void RunHandler(InterruptHandler handler);
 
     std::recursive_mutex gate_;

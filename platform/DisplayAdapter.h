@@ -14,7 +14,7 @@
 namespace platform {
 
 class DisplayAdapter {
-public:
+  public:
     static constexpr std::size_t MemorySize = 512 * 1024;
     static constexpr int Width = 640;
     static constexpr int Height = 480;
@@ -61,7 +61,7 @@ public:
     const std::vector<VbeCall>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
 
-private:
+  private:
     std::size_t WindowOffset(std::uint8_t window) const;
 
     std::vector<std::uint8_t> memory_;

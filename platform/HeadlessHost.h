@@ -14,7 +14,7 @@
 namespace platform {
 
 class HeadlessHost final : public Host {
-public:
+  public:
     // Thrown when the program waits for a key and the script has none left: the test ends the
     // run there instead of hanging.
     struct Starved {};
@@ -57,7 +57,7 @@ public:
 
     std::uint64_t PicturesStarted() const { return pictures_; }
 
-private:
+  private:
     std::unique_ptr<Machine> machine_;
     std::function<void()> pollHook_;
     std::uint64_t polls_ = 0;

@@ -12,7 +12,7 @@
 namespace platform {
 
 class KeyboardBuffer {
-public:
+  public:
     static constexpr std::size_t Capacity = 15;
 
     bool Push(Keystroke key);  // false when the buffer was full
@@ -21,7 +21,7 @@ public:
     std::size_t Size() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<Keystroke> keys_;
 };

@@ -13,13 +13,17 @@ Machine::Machine(Host& host) : host_(host) {
     CurrentMachine = this;
 }
 
-Machine::~Machine() { CurrentMachine = nullptr; }
+Machine::~Machine() {
+    CurrentMachine = nullptr;
+}
 
 Machine& Machine::Current() {
     assert(CurrentMachine != nullptr);
     return *CurrentMachine;
 }
 
-bool Machine::Exists() { return CurrentMachine != nullptr; }
+bool Machine::Exists() {
+    return CurrentMachine != nullptr;
+}
 
 }  // namespace platform

@@ -16,7 +16,7 @@ namespace platform {
 
 // What the machine needs from whoever shows it.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // BIOS 01h was asked: take in window events and keys, show a changed picture, keep the pace.
     virtual void KeyboardPolled() = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class Machine {
-public:
+  public:
     explicit Machine(Host& host);
     ~Machine();
     Machine(const Machine&) = delete;
@@ -50,7 +50,7 @@ public:
     VgaDac& Dac() { return dac_; }
     KeyboardBuffer& Keyboard() { return keyboard_; }
 
-private:
+  private:
     Host& host_;
     PortMap ports_;
     Cpu cpu_;

@@ -8,17 +8,31 @@
 
 namespace platform {
 namespace {
-Machine& M() { return Machine::Current(); }
+Machine& M() {
+    return Machine::Current();
+}
 void (*RunTimeStopHook)() = nullptr;
 }  // namespace
 
-std::uint8_t PortIn(std::uint16_t port) { return M().Ports().In(port); }
-void PortOut(std::uint16_t port, std::uint8_t value) { M().Ports().Out(port, value); }
+std::uint8_t PortIn(std::uint16_t port) {
+    return M().Ports().In(port);
+}
+void PortOut(std::uint16_t port, std::uint8_t value) {
+    M().Ports().Out(port, value);
+}
 
-InterruptState SaveAndDisableInterrupts() { return M().Processor().SaveAndDisableInterrupts(); }
-void RestoreInterrupts(InterruptState saved) { M().Processor().RestoreInterrupts(saved); }
-void EnableInterrupts() { M().Processor().EnableInterrupts(); }
-void DisableInterrupts() { M().Processor().DisableInterrupts(); }
+InterruptState SaveAndDisableInterrupts() {
+    return M().Processor().SaveAndDisableInterrupts();
+}
+void RestoreInterrupts(InterruptState saved) {
+    M().Processor().RestoreInterrupts(saved);
+}
+void EnableInterrupts() {
+    M().Processor().EnableInterrupts();
+}
+void DisableInterrupts() {
+    M().Processor().DisableInterrupts();
+}
 
 InterruptHandler GetInterruptVector(std::uint8_t vector) {
     return M().Processor().GetVector(vector);
@@ -26,7 +40,9 @@ InterruptHandler GetInterruptVector(std::uint8_t vector) {
 void SetInterruptVector(std::uint8_t vector, InterruptHandler handler) {
     M().Processor().SetVector(vector, handler);
 }
-void CallAsInterrupt(InterruptHandler handler) { M().Processor().CallAsInterrupt(handler); }
+void CallAsInterrupt(InterruptHandler handler) {
+    M().Processor().CallAsInterrupt(handler);
+}
 
 void SetVideoMode(std::uint8_t mode) {
     if (mode == 3) M().GetHost().CloseDisplay();
@@ -50,7 +66,9 @@ std::uint16_t VbeSetWindowPosition(std::uint8_t window, std::uint16_t position) 
     return M().Display().VbeSetWindowPosition(window, position);
 }
 
-std::span<std::uint8_t, VideoWindowSize> VideoWindow() { return M().Display().Window(); }
+std::span<std::uint8_t, VideoWindowSize> VideoWindow() {
+    return M().Display().Window();
+}
 
 bool KeystrokeWaiting() {
     Machine& m = M();
@@ -70,11 +88,17 @@ bool WriteStandardOutput(std::string_view bytes) {
     return M().GetHost().WriteStandardOutput(bytes);
 }
 
-std::uint32_t TimeOfDayTicks() { return M().GetHost().TimeOfDayTicks(); }
+std::uint32_t TimeOfDayTicks() {
+    return M().GetHost().TimeOfDayTicks();
+}
 
-void ExitProgram(int code) { throw ProgramExit{code}; }
+void ExitProgram(int code) {
+    throw ProgramExit{code};
+}
 
-void SetRunTimeStopHook(void (*hook)()) { RunTimeStopHook = hook; }
+void SetRunTimeStopHook(void (*hook)()) {
+    RunTimeStopHook = hook;
+}
 
 void RunTimeError(int code, std::source_location where) {
     if (auto hook = RunTimeStopHook) {

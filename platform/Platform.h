@@ -34,7 +34,7 @@ void DisableInterrupts();  // CLI
 // hardware interrupt; it returns normally (the IRET is implied).
 using InterruptHandler = void (*)();
 constexpr std::uint8_t TimerVector = 8;
-InterruptHandler GetInterruptVector(std::uint8_t vector);               // DOS 35h
+InterruptHandler GetInterruptVector(std::uint8_t vector);                // DOS 35h
 void SetInterruptVector(std::uint8_t vector, InterruptHandler handler);  // DOS 25h
 // PUSHF + far CALL: run a saved handler as if the interrupt had entered it.
 void CallAsInterrupt(InterruptHandler handler);
@@ -57,7 +57,7 @@ struct Keystroke {
     std::uint8_t ascii = 0;
     std::uint8_t scanCode = 0;
 };
-bool KeystrokeWaiting();   // function 01h; the keystroke stays in the buffer
+bool KeystrokeWaiting();    // function 01h; the keystroke stays in the buffer
 Keystroke ReadKeystroke();  // function 00h; waits for a keystroke
 
 // ---- DOS --------------------------------------------------------------------------------------

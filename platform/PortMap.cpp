@@ -6,7 +6,9 @@ void PortMap::Attach(std::uint16_t port, InHandler in, OutHandler out) {
     handlers_[port] = std::make_unique<Handlers>(Handlers{std::move(in), std::move(out)});
 }
 
-void PortMap::Detach(std::uint16_t port) { handlers_[port].reset(); }
+void PortMap::Detach(std::uint16_t port) {
+    handlers_[port].reset();
+}
 
 std::uint8_t PortMap::In(std::uint16_t port) {
     const Handlers* h = handlers_[port].get();

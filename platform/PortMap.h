@@ -16,7 +16,7 @@ struct PortAccess {
 };
 
 class PortMap {
-public:
+  public:
     using InHandler = std::function<std::uint8_t()>;
     using OutHandler = std::function<void(std::uint8_t)>;
     using Tracer = std::function<void(const PortAccess&)>;
@@ -32,7 +32,7 @@ public:
     // Sees every access, attached or not (tests record port traffic with it).
     void SetTracer(Tracer tracer) { tracer_ = std::move(tracer); }
 
-private:
+  private:
     struct Handlers {
         InHandler in;
         OutHandler out;

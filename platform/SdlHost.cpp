@@ -14,7 +14,6 @@
 
 #include "platform/Machine.h"
 #include "platform/SdlKeys.h"
-
 #include "platform/SoundSystem.h"
 
 namespace platform {
@@ -27,7 +26,7 @@ constexpr auto FramePeriod = std::chrono::milliseconds(40);
 constexpr Uint32 IdleWaitMs = 10;
 
 class SdlHost final : public Host {
-public:
+  public:
     SdlHost() : machine_(*this), sound_(machine_.Ports(), machine_.Processor()) {}
     ~SdlHost() override { CloseDisplay(); }
 
@@ -55,9 +54,9 @@ public:
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
         }
-        window_ = SDL_CreateWindow("Kuvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   640 * scale, 480 * scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ =
+            SDL_CreateWindow("Kuvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) return false;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -104,13 +103,14 @@ public:
         const auto sinceMidnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
-                            .count() % 1000;
+                            .count() %
+                        1000;
         // 1,193,182 / 65,536 ticks a second.
         return static_cast<std::uint32_t>((sinceMidnight * 1000.0 + static_cast<double>(ms)) *
                                           0.0182065);
     }
 
-private:
+  private:
     // SDL quietly falls back to its offscreen driver when no display can be reached; that is no
     // display for us unless it was asked for by name.
     static bool RealDisplay() {

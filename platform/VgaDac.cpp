@@ -3,10 +3,12 @@
 namespace platform {
 
 void VgaDac::AttachTo(PortMap& ports) {
-    ports.Attach(WriteIndexPort, [this] { return writeIndex_; },
-                 [this](std::uint8_t v) { SetWriteIndex(v); });
+    ports.Attach(
+        WriteIndexPort, [this] { return writeIndex_; },
+        [this](std::uint8_t v) { SetWriteIndex(v); });
     ports.Attach(ReadIndexPort, nullptr, [this](std::uint8_t v) { SetReadIndex(v); });
-    ports.Attach(DataPort, [this] { return ReadData(); }, [this](std::uint8_t v) { WriteData(v); });
+    ports.Attach(
+        DataPort, [this] { return ReadData(); }, [this](std::uint8_t v) { WriteData(v); });
 }
 
 void VgaDac::SetWriteIndex(std::uint8_t index) {

@@ -10,7 +10,7 @@
 namespace platform {
 
 class VgaDac {
-public:
+  public:
     static constexpr std::uint16_t ReadIndexPort = 0x3C7;
     static constexpr std::uint16_t WriteIndexPort = 0x3C8;
     static constexpr std::uint16_t DataPort = 0x3C9;
@@ -30,7 +30,7 @@ public:
     std::uint32_t Rgb888(std::uint8_t index) const;
     std::uint32_t Version() const { return version_; }
 
-private:
+  private:
     std::array<std::uint8_t, 768> table_{};
     std::uint8_t writeIndex_ = 0;
     std::uint8_t writeComponent_ = 0;

@@ -55,7 +55,9 @@ void SetGraphicsMode() {
     if ((winB & WindowUsable) == WindowUsable) WriteWindow = 1;
 }
 
-void SetTextMode() { platform::SetVideoMode(TextModeNumber); }
+void SetTextMode() {
+    platform::SetVideoMode(TextModeNumber);
+}
 
 void PresentFrame() {
     std::uint16_t bank = CurrentBank;

@@ -44,7 +44,9 @@ void CheckRecord(const std::uint8_t* record, std::size_t size, const char* kind,
 }
 }  // namespace
 
-Sprite TileSprite(std::size_t index) { return {TileSprites[index], TileRecordSize}; }
+Sprite TileSprite(std::size_t index) {
+    return {TileSprites[index], TileRecordSize};
+}
 
 Sprite CharacterSprite(std::size_t index) {
     return {CharacterSprites[index], CharacterRecordSize};

@@ -4,7 +4,9 @@
 
 std::uint8_t PendingScanCode = 0;
 
-bool KeyAvailable() { return platform::KeystrokeWaiting(); }
+bool KeyAvailable() {
+    return platform::KeystrokeWaiting();
+}
 
 std::uint8_t ReadChar() {
     const std::uint8_t pending = PendingScanCode;

@@ -105,8 +105,11 @@ void DrawSprite(std::uint16_t x, std::uint16_t y, Sprite sprite) {
     for (unsigned r = 0; r < h; ++r) {
         std::uint8_t* dest = RowStart(band, row) + left;
         const std::uint8_t* pixels = source + first;
+        // Written as a select rather than a skipped store so that the compiler can blend a
+        // whole vector of pixels at a time; the one test per pixel is still the one against 255.
         for (unsigned c = 0; c < count; ++c) {
-            if (pixels[c] != TransparentColour) dest[c] = pixels[c];
+            const std::uint8_t p = pixels[c];
+            dest[c] = p != TransparentColour ? p : dest[c];
         }
         source += w;
         if (++row == BandRows) {

@@ -17,8 +17,8 @@ TEST(PortMap, UnassignedPortsReadFFAndIgnoreWrites) {
 TEST(PortMap, AttachedDeviceSeesTrafficAndTracerRecordsIt) {
     HeadlessHost host;
     std::uint8_t latch = 0;
-    host.GetMachine().Ports().Attach(0x300, [&] { return latch; },
-                                     [&](std::uint8_t v) { latch = v; });
+    host.GetMachine().Ports().Attach(
+        0x300, [&] { return latch; }, [&](std::uint8_t v) { latch = v; });
     host.RecordPorts(true);
     PortOut(0x300, 0x42);
     EXPECT_EQ(PortIn(0x300), 0x42);

@@ -27,15 +27,18 @@ std::vector<std::uint8_t> ValidFile() {
         data[offset + 2] = 2;
         for (int p = 0; p < 4; ++p) data[offset + 4 + static_cast<std::size_t>(p)] = colour;
     };
-    for (std::size_t i = 0; i < TileSpriteCount; ++i) put(768 + i * TileRecordSize, static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < TileSpriteCount; ++i)
+        put(768 + i * TileRecordSize, static_cast<std::uint8_t>(i));
     for (std::size_t i = 0; i < CharacterSpriteCount; ++i)
-        put(768 + TileSpriteCount * TileRecordSize + i * CharacterRecordSize, static_cast<std::uint8_t>(100 + i));
+        put(768 + TileSpriteCount * TileRecordSize + i * CharacterRecordSize,
+            static_cast<std::uint8_t>(100 + i));
     return data;
 }
 
 void WriteFile(const std::vector<std::uint8_t>& data) {
     std::ofstream out("KUVO.DAT", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
 }
 
 int LoadExitCode() {
@@ -85,9 +88,9 @@ TEST(GraphicsData, SpritesThatDoNotFitAreRefusedAtLoad) {
         std::size_t record;  // offset of the record to spoil
         std::uint16_t w, h;
     } cases[] = {
-        {768, 0, 5},                                   // zero width
-        {768 + 2 * TileRecordSize, 5, 0},              // zero height
-        {768, 61, 45},                                 // 2745 > 2700
+        {768, 0, 5},                                       // zero width
+        {768 + 2 * TileRecordSize, 5, 0},                  // zero height
+        {768, 61, 45},                                     // 2745 > 2700
         {768 + TileSpriteCount * TileRecordSize, 82, 10},  // wider than 81
     };
     for (const Case& c : cases) {

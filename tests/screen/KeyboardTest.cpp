@@ -10,7 +10,7 @@ namespace scan = platform::scan;
 namespace {
 
 class Keys : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PendingScanCode = 0; }
     HeadlessHost host;
 };

@@ -13,7 +13,7 @@ using platform::ProgramExit;
 namespace {
 
 class Present : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteWindow = GranularityShift = CurrentBank = 0;
         ASSERT_TRUE(AllocateVirtualScreen());
@@ -36,7 +36,7 @@ TEST_F(Present, GranularityGivesShiftAndWindowPositions) {
         std::uint16_t granularityKb, shift;
         std::vector<std::uint16_t> positions;
     } cases[] = {
-        {64, 0, {1, 2, 3}}, {4, 4, {16, 32, 48}}, {1, 6, {64, 128, 192}},
+        {64, 0, {1, 2, 3}},      {4, 4, {16, 32, 48}},         {1, 6, {64, 128, 192}},
         {0, 7, {128, 256, 384}}, {3, 15, {0x8000, 0, 0x8000}},
     };
     for (const Case& c : cases) {
@@ -74,7 +74,8 @@ TEST_F(Present, FirstFrameMovesThreeTimesLaterFramesFourAndTheRestOfMemoryStays)
     PresentFrame();
     EXPECT_EQ(WindowPositions().size(), 3u);
     Adapter().ClearCalls();
-    for (int y = 0; y < ScreenHeight; ++y) PutPixel(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y), 200);
+    for (int y = 0; y < ScreenHeight; ++y)
+        PutPixel(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y), 200);
     PresentFrame();
     EXPECT_EQ(WindowPositions(), (std::vector<std::uint16_t>{0, 1, 2, 3}));
     for (std::size_t i = 0; i < 245760; ++i) {

@@ -8,7 +8,7 @@
 namespace {
 
 class Primitives : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(AllocateVirtualScreen());
         ClearScreen(0);
@@ -30,7 +30,8 @@ std::vector<std::uint8_t> MakeSprite(int w, int h, std::size_t recordSize, std::
     r[1] = static_cast<std::uint8_t>(w >> 8);
     r[2] = static_cast<std::uint8_t>(h);
     r[3] = static_cast<std::uint8_t>(h >> 8);
-    for (std::size_t i = 4; i < r.size() && i < 4 + static_cast<std::size_t>(w * h); ++i) r[i] = fill;
+    for (std::size_t i = 4; i < r.size() && i < 4 + static_cast<std::size_t>(w * h); ++i)
+        r[i] = fill;
     return r;
 }
 
@@ -46,8 +47,8 @@ TEST_F(Primitives, HorizontalSpanBounds) {
     struct Case {
         int x1, x2, y, expected;
     } cases[] = {
-        {10, 10, 0, 1}, {11, 10, 0, 0}, {-1, 600, 0, 0}, {0, 639, 383, 640}, {0, 639, 384, 0},
-        {630, 700, 7, 10},  // clipped at the right edge, never into the next row
+        {10, 10, 0, 1},   {11, 10, 0, 0},    {-1, 600, 0, 0}, {0, 639, 383, 640},
+        {0, 639, 384, 0}, {630, 700, 7, 10},  // clipped at the right edge, never into the next row
     };
     for (const Case& c : cases) {
         ClearScreen(0);

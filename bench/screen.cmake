@@ -1,0 +1,2 @@
+kuvo_add_bench(bench_screen SOURCES ${CMAKE_CURRENT_LIST_DIR}/screen_bench.cpp LIBS kuvo_game)
+add_dependencies(bench_screen kuvo_data_graphics)

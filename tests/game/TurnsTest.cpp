@@ -1,0 +1,142 @@
+#include "GameFixture.h"
+#include "game/Renderer.h"
+#include "game/Turns.h"
+
+namespace {
+
+using testworld::GameWorld;
+
+class Turns : public GameWorld {
+  protected:
+    // The draws a turn took from the generator: compared with a replay of the same seed.
+    static int DrawsTaken(const std::function<void()>& turn) {
+        SeedRandomWith(99);
+        turn();
+        const std::uint16_t next = RandomBelow(65535);
+        for (int draws = 0; draws < 4; ++draws) {
+            SeedRandomWith(99);
+            for (int i = 0; i < draws; ++i) RandomBelow(2);
+            if (RandomBelow(65535) == next) return draws;
+        }
+        return -1;
+    }
+    const TimedText& Slot(std::size_t i) { return Overlay->Slot(i); }
+};
+
+TEST_F(Turns, FollowerInLineStepsStraightWithoutADraw) {
+    Place(2, 50, 55);  // same column, four rows behind
+    EXPECT_EQ(DrawsTaken([] { TakeTurn(C(2)); }), 0);
+    EXPECT_EQ(C(2).GetY(), 54);
+    EXPECT_EQ(C(2).GetFacing(), Facing::UpLeft);
+}
+
+TEST_F(Turns, FollowerOffBothAxesDrawsOnceAndStepsAlongOneOfThem) {
+    int alongX = 0, alongY = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        Place(3, 47, 56);
+        SeedRandomWith(seed);
+        TakeTurn(C(3));
+        alongX += C(3).GetX() == 48 && C(3).GetY() == 56;
+        alongY += C(3).GetX() == 47 && C(3).GetY() == 55;
+    }
+    EXPECT_EQ(alongX + alongY, 40);
+    EXPECT_GT(alongX, 5);
+    EXPECT_GT(alongY, 5);
+    Place(3, 47, 56);
+    EXPECT_EQ(DrawsTaken([] { TakeTurn(C(3)); }), 1);
+}
+
+TEST_F(Turns, FollowerNextToTheViewCharacterWalksOnTheSpot) {
+    TakeTurn(C(2));  // (50, 52) towards (50, 51), which is taken
+    EXPECT_EQ(C(2).GetY(), 52);
+    EXPECT_EQ(C(2).GetFacing(), Facing::UpLeft);
+    EXPECT_EQ(C(2).Step(), 1);
+}
+
+TEST_F(Turns, ArrowKeysMoveOtherKeysDoNothing) {
+    const struct {
+        KeyCode key;
+        int x, y;
+    } cases[] = {{KeyUp, 50, 50},   {KeyLeft, 49, 50}, {KeyRight, 50, 50},
+                 {KeyDown, 50, 51}, {'a', 50, 51},     {KeyEnter, 50, 51}};
+    for (const auto& c : cases) {
+        PushKey(c.key);
+        EXPECT_EQ(TakeTurn(C(1)), 0);
+        EXPECT_EQ(C(1).GetX(), c.x);
+        EXPECT_EQ(C(1).GetY(), c.y);
+    }
+}
+
+TEST_F(Turns, SpaceAndEscOpenTheMenuAndEscClosesIt) {
+    for (KeyCode open : {KeySpace, KeyEsc}) {
+        Script({open, KeyEsc});  // the second Esc leaves the menu at once
+        EXPECT_EQ(TakeTurn(C(1)), 0);
+        EXPECT_FALSE(KeyAvailable());
+        EXPECT_EQ(C(1).GetY(), 51);
+        EXPECT_EQ(Slot(1).framesLeft, 0);
+    }
+}
+
+TEST_F(Turns, MenuLineFiveQuitsAndLineFourChangesTheViewAtOnce) {
+    Script({KeyEsc, KeyDown, KeyDown, KeyDown, KeyEnter});  // lines 2, 4, 5
+    EXPECT_EQ(TakeTurn(C(1)), QuitCode);
+
+    ViewpointIndex = 3;
+    const auto pictures = host.PicturesStarted();
+    Script({KeyEsc, KeyDown, KeyDown, KeyEnter});  // lines 2, 4
+    EXPECT_EQ(TakeTurn(C(3)), 0);
+    EXPECT_EQ(ViewpointIndex, 1);
+    // The menu presented twice and the new view once more, centred on character 1.
+    EXPECT_GT(host.PicturesStarted(), pictures + 2);
+    const CellPosition home = ProjectCell(0, 0);
+    EXPECT_EQ(ScreenPixel(home.x, home.groundY - 45),
+              testworld::CharacterColour + C(1).SpriteIndex());
+}
+
+TEST_F(Turns, AboutBoxClosedWithAnArrowLeavesItsScanCodeForTheNextTurn) {
+    Script({KeyEsc, KeyEnter, KeyUp});  // line 1, the about box, closed with Up: one half read
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    host.OnKeyboardPoll(nullptr);
+    EXPECT_EQ(PendingScanCode, 0x48);
+    PushKey(KeyRight);  // the key that starts the next pass is discarded
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    EXPECT_EQ(C(1).GetX(), 50);  // 72 matches no command
+    EXPECT_EQ(C(1).GetY(), 51);
+    EXPECT_FALSE(KeyAvailable());
+    EXPECT_EQ(PendingScanCode, 0);
+}
+
+TEST_F(Turns, StatusTextsAndNumberFormatting) {
+    C(1).SetNameAndStats(MenuText("Rho"), -5, 100, 10, 12345);
+    ShowStatus(C(1));
+    const std::string hp(Slot(2).text.View().substr(11));
+    const std::string level(Slot(4).text.View().substr(11));
+    const std::string exp(Slot(5).text.View().substr(11));
+    EXPECT_EQ(std::string(Slot(1).text.View().substr(11)), "Rho");
+    EXPECT_EQ(hp, "   -5%");
+    EXPECT_EQ(level, "    10");
+    EXPECT_EQ(exp, " 12345");
+    const std::uint16_t rows[] = {144, 176, 192, 208, 224};
+    for (std::size_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(Slot(i).x, 256);
+        EXPECT_EQ(Slot(i).y, rows[i - 1]);
+        EXPECT_EQ(Slot(i).framesLeft, 50);
+        EXPECT_TRUE(Slot(i).outline);
+        EXPECT_EQ(Slot(i).colour, i == 1 ? 160 : 56);
+    }
+    EXPECT_EQ(FormatNumber(-32768, 6), "-32768");
+    EXPECT_EQ(FormatNumber(100, 5), "  100");
+    EXPECT_EQ(FormatNumber(5000, 6), "  5000");
+}
+
+TEST_F(Turns, AThirdStatusWithinFiftyFramesAddsNothing) {
+    C(2).SetNameAndStats(MenuText("Two"), 1, 2, 3, 4);
+    ShowStatus(C(1));
+    ShowStatus(C(2));
+    ShowStatus(C(3));
+    for (std::size_t i = 1; i <= 10; ++i) EXPECT_EQ(Slot(i).framesLeft, 50);
+    EXPECT_EQ(Slot(10).y, 224);
+    EXPECT_EQ(std::string(Slot(6).text.View().substr(11)), std::string(C(2).Name().View()));
+}
+
+}  // namespace
