@@ -74,6 +74,7 @@ class SdlHost final : public Host {
         }
         SDL_StopTextInput();
         shownChanges_ = ~0ull;
+        shownPalette_ = ~0u;
         nextFrame_ = Clock::now();
         return true;
     }
@@ -175,9 +176,18 @@ class SdlHost final : public Host {
         const std::uint32_t palette = machine_.Dac().Version();
         if (changes == shownChanges_ && palette == shownPalette_) return false;
         shownChanges_ = changes;
-        shownPalette_ = palette;
-        Upload();
-        Redraw();
+        // A picture the same as the one on the window costs nothing to show again: the window
+        // already shows it. Only the pace is kept.
+        const auto memory = machine_.Display().Memory().first(shown_.size());
+        const bool graphics = machine_.Display().GraphicsMode();
+        if (palette != shownPalette_ || graphics != shownGraphics_ ||
+            !std::equal(memory.begin(), memory.end(), shown_.begin())) {
+            std::copy(memory.begin(), memory.end(), shown_.begin());
+            shownPalette_ = palette;
+            shownGraphics_ = graphics;
+            Upload();
+            Redraw();
+        }
         const auto now = Clock::now();
         if (nextFrame_ > now) {
             SDL_Delay(static_cast<Uint32>(
@@ -221,6 +231,8 @@ class SdlHost final : public Host {
     SDL_Texture* texture_ = nullptr;
     std::uint64_t shownChanges_ = ~0ull;
     std::uint32_t shownPalette_ = 0;
+    bool shownGraphics_ = false;
+    std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(640 * 480, 0);
     Clock::time_point nextFrame_{};
 };
 
