@@ -61,6 +61,7 @@ TEST(KuvoSong, SystemClockKeepsItsPaceWhileItPlays) {
     const std::uint32_t before = platform::BiosClockTicks();
     m.Sound().AdvanceSamples(static_cast<std::uint64_t>(60 * RateHz));
     const double ticksPerSecond = (platform::BiosClockTicks() - before) / 60.0;
+    RecordProperty("clockTicksPerSecond", std::to_string(ticksPerSecond));
     EXPECT_NEAR(ticksPerSecond, 1193182.0 / 65536.0, 18.2065 * 0.005);
 }
 
