@@ -27,10 +27,11 @@ void ReadExactly(std::FILE* file, std::uint8_t* into, std::size_t size) {
     if (std::fread(into, 1, size, file) != size) platform::RunTimeError(platform::ErrorFileRead);
 }
 
-std::uint8_t* ReadRecord(std::FILE* file, std::size_t size) {
-    auto* block = new std::uint8_t[size];
-    ReadExactly(file, block, size);
-    return block;
+// The sprites live to the end of the run; a second load (tests do it) replaces them.
+void ReadRecord(std::FILE* file, std::size_t size, std::uint8_t*& slot) {
+    delete[] slot;
+    slot = new std::uint8_t[size];
+    ReadExactly(file, slot, size);
 }
 
 // The file is outside input: a sprite whose size does not fit its record, or whose width would
@@ -57,10 +58,10 @@ void LoadGraphicsData() {
     if (!file) FatalExit("File not found : KUVO.DAT");
     ReadExactly(file.get(), Palette.data(), Palette.size());
     for (std::size_t i = 0; i < TileSpriteCount; ++i) {
-        TileSprites[i] = ReadRecord(file.get(), TileRecordSize);
+        ReadRecord(file.get(), TileRecordSize, TileSprites[i]);
     }
     for (std::size_t i = 0; i < CharacterSpriteCount; ++i) {
-        CharacterSprites[i] = ReadRecord(file.get(), CharacterRecordSize);
+        ReadRecord(file.get(), CharacterRecordSize, CharacterSprites[i]);
     }
     if (std::fclose(file.release()) != 0) platform::RunTimeError(platform::ErrorFileRead);
     for (std::size_t i = 0; i < TileSpriteCount; ++i) {
