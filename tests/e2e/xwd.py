@@ -13,14 +13,22 @@ class Picture:
 
     def scaled_down(self, factor):
         """Every factor-th pixel, for a window that shows the picture scaled up."""
+        width, height = self.width // factor, self.height // factor
         rows = []
-        for y in range(0, self.height - factor + 1, factor):
-            src = self.rows[y]
-            row = bytearray()
-            for x in range(0, self.width - factor + 1, factor):
-                row += src[3 * x:3 * x + 3]
+        for y in range(height):
+            src = self.rows[y * factor]
+            row = bytearray(3 * width)
+            for c in range(3):
+                row[c::3] = src[c:3 * width * factor:3 * factor]
             rows.append(bytes(row))
-        return Picture(self.width // factor, self.height // factor, rows)
+        return Picture(width, height, rows)
+
+    def region(self, x0, y0, x1, y1):
+        """Every pixel of columns x0..x1 and rows y0..y1 (inclusive), row by row."""
+        for y in range(y0, y1 + 1):
+            r = self.rows[y]
+            for x in range(x0, x1 + 1):
+                yield r[3 * x], r[3 * x + 1], r[3 * x + 2]
 
     def save_png(self, path):
         raw = b"".join(b"\x00" + r for r in self.rows)
@@ -55,9 +63,21 @@ def read_xwd(data):
         return s
 
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    # The usual 24-bit visual in 32-bit pixels: each channel is one whole byte of the pixel, so
+    # rows are split by slicing instead of pixel by pixel.
+    fast = None
+    if step == 4 and all(m == 0xFF << s for m, s in ((red_mask, rs), (green_mask, gs),
+                                                       (blue_mask, bs))):
+        fast = [s // 8 if byte_order == 0 else 3 - s // 8 for s in (rs, gs, bs)]
     rows = []
     for y in range(height):
         line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
+        if fast is not None:
+            row = bytearray(3 * width)
+            for c, at in enumerate(fast):
+                row[c::3] = line[at::4]
+            rows.append(bytes(row))
+            continue
         row = bytearray()
         if step == 4:
             for (v,) in struct.iter_unpack(order + "I", line):

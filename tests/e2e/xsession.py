@@ -1,0 +1,264 @@
+"""A private X server (Xvfb), the real game in it, real key events and window captures.
+
+Every process started here is ended here, also when a check fails or CTest stops the test.
+"""
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+import xwd
+
+ScreenSize = (1600, 1200)
+PictureSize = (640, 480)
+WindowTitle = "Kuvo"
+PollSeconds = 0.05
+
+
+class Failure(AssertionError):
+    pass
+
+
+def _end_on_terminate():
+    # CTest ends a test that runs past its time with SIGTERM; turning that into an ordinary exit
+    # lets every cleanup below run, so no server or game is left behind.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
+def _stop(process):
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)  # its own group, made by start_new_session
+        process.wait(timeout=5)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
+def clean_environment(display=None):
+    """The caller's environment without any way to a display except the one given."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER")}
+    if display is not None:
+        env["DISPLAY"] = display
+    return env
+
+
+class XServer:
+    """Xvfb on a free display number, chosen by the server itself (-displayfd)."""
+
+    def __init__(self, timeout=30):
+        self.process = None
+        self.display = None
+        self.timeout = timeout
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 "%dx%dx24" % ScreenSize, "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True)
+        except FileNotFoundError:
+            os.close(read_end)
+            os.close(write_end)
+            raise Failure("Xvfb is not installed (Debian package xvfb)")
+        os.close(write_end)
+        text = b""
+        deadline = time.monotonic() + self.timeout
+        try:
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise Failure("Xvfb gave no display number within %d s" % self.timeout)
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    raise Failure("Xvfb ended before it was ready")
+                text += chunk
+        except BaseException:
+            _stop(self.process)
+            raise
+        finally:
+            os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        return self
+
+    def __exit__(self, *_):
+        _stop(self.process)
+
+    def env(self):
+        return clean_environment(self.display)
+
+    def run(self, *command, check=True):
+        result = subprocess.run(command, env=self.env(), capture_output=True, text=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(command), result.stderr.strip()))
+        return result
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(display, window):
+    """What a window manager sends when the user clicks the close button: a WM_PROTOCOLS
+    client message carrying WM_DELETE_WINDOW. There is no window manager under Xvfb, and
+    xdotool here can only destroy or kill a window, which no program sees as a close request."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot connect to " + display)
+    try:
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        if not x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
+            raise Failure("XSendEvent refused the close request")
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+class Game:
+    """The game started from its run folder under a given X server (or none)."""
+
+    def __init__(self, run_dir, work_dir, server=None, prefix=()):
+        self.run_dir, self.work_dir, self.server = run_dir, work_dir, server
+        self.prefix = list(prefix)
+        self.process = None
+        self.window = None
+        self.scale = None
+        self.last = None
+        self.out_path = os.path.join(work_dir, "kuvo.out")
+        self.err_path = os.path.join(work_dir, "kuvo.err")
+
+    def __enter__(self):
+        os.makedirs(self.work_dir, exist_ok=True)
+        env = self.server.env() if self.server else clean_environment()
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.process = subprocess.Popen(
+                self.prefix + [os.path.join(self.run_dir, "kuvo")], cwd=self.run_dir, env=env,
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
+        return self
+
+    def __exit__(self, *_):
+        _stop(self.process)
+
+    def output(self):
+        with open(self.out_path, "rb") as f:
+            return f.read()
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end within %d s" % timeout)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def find_window(self, timeout=60):
+        """Waits for the game's window to be shown; returns its size in pixels."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.running():
+                raise Failure("the game ended (code %d) before its window showed"
+                              % self.process.returncode)
+            found = self.server.run("xdotool", "search", "--name", "^%s$" % WindowTitle,
+                                    check=False)
+            for line in found.stdout.split():
+                info = self._window_info(int(line))
+                if info.get("Map State") == "IsViewable":
+                    self.window = int(line)
+                    width, height = int(info["Width"]), int(info["Height"])
+                    self.scale = max(1, width // PictureSize[0])
+                    return width, height
+            time.sleep(PollSeconds * 4)
+        raise Failure("no window titled %r within %d s" % (WindowTitle, timeout))
+
+    def _window_info(self, window):
+        result = self.server.run("xwininfo", "-id", str(window), check=False)
+        info = {}
+        for line in result.stdout.splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key.strip()] = value.strip()
+        return info
+
+    def capture(self):
+        """The window's picture in 640 x 480 picture coordinates."""
+        result = subprocess.run(["xwd", "-id", str(self.window), "-silent"],
+                                env=self.server.env(), capture_output=True, timeout=30)
+        if result.returncode != 0:
+            raise Failure("xwd failed: " + result.stderr.decode(errors="replace").strip())
+        self.last = xwd.read_xwd(result.stdout).scaled_down(self.scale)
+        return self.last
+
+    def wait_for(self, what, predicate, timeout=30):
+        """Captures until predicate(picture) holds; keeps the last capture for the report."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.capture()
+            if predicate(picture):
+                return picture
+            if time.monotonic() > deadline:
+                path = os.path.join(self.work_dir, "failed-%s.png" % what.replace(" ", "-"))
+                picture.save_png(path)
+                raise Failure("timed out waiting for %s (last picture: %s)" % (what, path))
+            if not self.running():
+                raise Failure("the game ended (code %d) while waiting for %s"
+                              % (self.process.returncode, what))
+            time.sleep(PollSeconds)
+
+    def key(self, name):
+        """One real key press and release, through the XTEST extension, to the focused window."""
+        self.server.run("xdotool", "windowfocus", "--sync", str(self.window))
+        self.server.run("xdotool", "key", name)
+
+    def request_close(self):
+        send_close_request(self.server.display, self.window)
+
+    def save(self, picture, name):
+        picture.save_png(os.path.join(self.work_dir, name))
+
+
+def main():
+    """Runs the tests of the calling script: python3 <script> <run folder> <work folder>."""
+    _end_on_terminate()
+    if len(sys.argv) != 3:
+        sys.exit("usage: %s <run folder> <work folder>" % sys.argv[0])
+    global RunDir, WorkDir
+    RunDir, WorkDir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(WorkDir, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], "-v"])
+
+
+RunDir = None
+WorkDir = None
