@@ -128,11 +128,19 @@ def send_close_request(display, window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(_Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+    x11.XSetErrorHandler.restype = ctypes.c_void_p
+    x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+    errors = []
+    # Xlib's own handler ends the whole process on an error (a window already gone), which
+    # would skip every cleanup; this one only notes it.
+    on_error = handler_type(lambda _display, _event: errors.append(1) or 0)
     connection = x11.XOpenDisplay(display.encode())
     if not connection:
         raise Failure("cannot connect to " + display)
+    previous = x11.XSetErrorHandler(ctypes.cast(on_error, ctypes.c_void_p))
     try:
         event = _Event()
         event.xclient.type = 33  # ClientMessage
@@ -140,11 +148,13 @@ def send_close_request(display, window):
         event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
         event.xclient.format = 32
         event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-        if not x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
-            raise Failure("XSendEvent refused the close request")
-        x11.XFlush(connection)
+        sent = x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+        x11.XSync(connection, 0)
+        if not sent or errors:
+            raise Failure("the close request did not reach window %#x" % window)
     finally:
         x11.XCloseDisplay(connection)
+        x11.XSetErrorHandler(previous)
 
 
 class Game:
