@@ -67,30 +67,64 @@ bool GameHarness::PushKey(KeyCode key) {
     return host_.PushKey(static_cast<std::uint8_t>(key), ScanCodeOf(key));
 }
 
-void GameHarness::TypeKeys(std::vector<KeyCode> keys, bool stopAfter) {
-    typed_ = std::move(keys);
-    typedNext_ = 0;
-    stopAfterTyped_ = stopAfter;
+void GameHarness::Type(KeySource source, AfterKeys after) {
+    source_ = std::move(source);
+    after_ = after;
+    sourceDone_ = false;
+    quitKeysTyped_ = 0;
+    upcoming_.reset();
     emptyPolls_ = 0;
     OnPoll([this] {
         if (host_.GetMachine().Keyboard().Size() != 0) {
             emptyPolls_ = 0;
             return;
         }
-        if (++emptyPolls_ < 2) return;
+        if (!upcoming_) upcoming_ = NextTypedKey();
+        if (!upcoming_) Stop();
+        if (++emptyPolls_ < 2 + upcoming_->pausePolls) return;
         emptyPolls_ = 0;
-        if (typedNext_ < typed_.size()) {
-            PushKey(typed_[typedNext_++]);
-        } else if (stopAfterTyped_) {
-            Stop();
+        for (;;) {
+            const bool typeAhead = upcoming_->typeAhead;
+            PushKey(upcoming_->key);
+            upcoming_ = NextTypedKey();
+            if (!typeAhead || !upcoming_) break;
         }
     });
+}
+
+void GameHarness::TypeKeys(std::vector<KeyCode> keys, AfterKeys after) {
+    Type(
+        [keys = std::move(keys), next = std::size_t{0}]() mutable -> std::optional<TypedKey> {
+            if (next == keys.size()) return std::nullopt;
+            return TypedKey{keys[next++]};
+        },
+        after);
+}
+
+std::optional<TypedKey> GameHarness::NextTypedKey() {
+    if (!sourceDone_) {
+        if (auto key = source_ ? source_() : std::nullopt) return key;
+        sourceDone_ = true;
+    }
+    if (after_ != AfterKeys::Quit) return std::nullopt;
+    // Enter four times closes the about box or takes a menu line, leaving the program reading
+    // a key for a turn whatever it did before; then Esc opens the command menu, three times
+    // Down passes the options line to quit, and Enter chooses it. A key can be lost to the
+    // discard that follows an arrow closing the about box, so the way out is typed again.
+    constexpr KeyCode WayOut[] = {KeyEnter, KeyEnter, KeyEnter, KeyEnter, KeyEsc,
+                                  KeyDown,  KeyDown,  KeyDown,  KeyEnter};
+    constexpr std::size_t Attempts = 4;
+    if (quitKeysTyped_ == std::size(WayOut) * Attempts) return std::nullopt;
+    return TypedKey{WayOut[quitKeysTyped_++ % std::size(WayOut)]};
 }
 
 RunResult GameHarness::Run(const std::function<int()>& program) {
     ResetProgramState();
     host_.ClearStandardOutput();
     host_.GetMachine().Keyboard().Clear();
+    quitKeysTyped_ = 0;
+    upcoming_.reset();
+    emptyPolls_ = 0;
     const std::uint64_t picturesBefore = host_.PicturesStarted();
     const std::uint64_t interruptsBefore = sound_.InterruptsDelivered();
     RunResult result;

@@ -51,6 +51,22 @@ struct HarnessOptions {
     std::uint64_t starvationPolls = 10000;
 };
 
+// One keystroke of a typist.
+struct TypedKey {
+    KeyCode key = 0;
+    int pausePolls = 0;      // further empty polls to wait before typing it
+    bool typeAhead = false;  // the next key follows at once, before the program looks
+};
+// The typist's keys: the next one, or nothing when the player is done.
+using KeySource = std::function<std::optional<TypedKey>()>;
+
+// What the typist does when its keys are used up.
+enum class AfterKeys {
+    Stop,  // stops the run where the program stands
+    Quit,  // closes whatever menu or box is open and chooses quit from the command menu, over
+           // again if a key got discarded on the way, and stops the run only if that fails
+};
+
 class GameHarness {
   public:
     explicit GameHarness(HarnessOptions options = {});
@@ -67,8 +83,10 @@ class GameHarness {
     bool PushKey(KeyCode key);
     // Keys typed one at a time by a player who waits for the program: the next key goes in
     // once the program has polled twice in a row and found the buffer empty, so the discard of
-    // typed-ahead keys never eats one. After the last key the run is stopped when `stopAfter`.
-    void TypeKeys(std::vector<KeyCode> keys, bool stopAfter = true);
+    // typed-ahead keys never eats one (unless a key asks to be typed ahead). Installs the
+    // poll hook; every Run starts the way out afresh, and goes on taking keys from `source`.
+    void Type(KeySource source, AfterKeys after);
+    void TypeKeys(std::vector<KeyCode> keys, AfterKeys after = AfterKeys::Stop);
 
     // Puts the program's state back as at process start, then runs `program` (by default the
     // whole program entry) and reports how it ended.
@@ -79,10 +97,14 @@ class GameHarness {
     platform::SoundSystem sound_;
     std::filesystem::path previousDirectory_;
     HarnessOptions options_;
+    std::optional<TypedKey> NextTypedKey();
+
     std::function<void()> pollHook_;
-    std::vector<KeyCode> typed_;
-    std::size_t typedNext_ = 0;
-    bool stopAfterTyped_ = true;
+    KeySource source_;
+    AfterKeys after_ = AfterKeys::Stop;
+    bool sourceDone_ = false;
+    std::size_t quitKeysTyped_ = 0;
+    std::optional<TypedKey> upcoming_;
     int emptyPolls_ = 0;
 };
 
