@@ -14,7 +14,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(graphics_data fonts song game_keys)
-build=build-fuzz
+root=$(pwd)
+build=$root/build-fuzz
 jobs=${JOBS:-2}
 
 # The program uses std::source_location, which clang has from version 15 on: take clang 16,
@@ -46,6 +47,11 @@ seed_from_build() {
   esac
 }
 
+# Symbolized reports, from any llvm-symbolizer there is.
+if [[ -z ${ASAN_SYMBOLIZER_PATH:-} ]] && command -v llvm-symbolizer >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
+fi
+
 summary=()
 failed=0
 for target in "${targets[@]}"; do
@@ -56,14 +62,15 @@ for target in "${targets[@]}"; do
   log=$build/fuzz-$target.log
   echo "== fuzz_$target for ${seconds}s"
   set +e
+  # Absolute paths: the targets move into a folder of their own for the files they write.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$crashes/" \
-    "$work" "fuzz/corpus/$target" >"$log" 2>&1
+    "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1
   rc=$?
   set -e
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-  took=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
   status=ok
   if [[ $rc -ne 0 ]]; then
@@ -72,7 +79,7 @@ for target in "${targets[@]}"; do
     tail -40 "$log"
   fi
   summary+=("$(printf '%-14s %4ss %10s runs  cov %6s  peak %5s MB  %s' "$target" "$seconds" \
-    "$execs" "$cov" "$took" "$status")")
+    "$execs" "$cov" "$peak" "$status")")
 done
 
 echo
