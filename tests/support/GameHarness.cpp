@@ -1,5 +1,7 @@
 #include "tests/support/GameHarness.h"
 
+#include <thread>
+
 #include "game/Game.h"
 #include "platform/Platform.h"
 #include "tests/support/ProgramState.h"
@@ -50,6 +52,7 @@ GameHarness::GameHarness(HarnessOptions options)
     host_.SetStarvationPolls(options_.starvationPolls);
     host_.OnKeyboardPoll([this] {
         if (options_.samplesPerPoll != 0) sound_.AdvanceSamples(options_.samplesPerPoll);
+        if (options_.pollPause.count() != 0) std::this_thread::sleep_for(options_.pollPause);
         if (pollHook_) pollHook_();
     });
     std::filesystem::current_path(options_.folder);

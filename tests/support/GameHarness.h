@@ -3,6 +3,7 @@
 // the emulated clock advanced as the program polls, so the song plays while the game runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -45,9 +46,10 @@ struct RunResult {
 
 struct HarnessOptions {
     std::filesystem::path folder = DataDirectory();  // the run's current directory
-    bool soundDevices = true;          // the OPL2 and the Sound Blaster DSP on the bus
-    std::uint32_t timeOfDay = 12345;   // seeds the map
-    std::uint64_t samplesPerPoll = 0;  // emulated time that passes on each keyboard poll
+    bool soundDevices = true;                // the OPL2 and the Sound Blaster DSP on the bus
+    std::uint32_t timeOfDay = 12345;         // seeds the map
+    std::uint64_t samplesPerPoll = 0;        // emulated time that passes on each keyboard poll
+    std::chrono::microseconds pollPause{0};  // real time each keyboard poll waits
     std::uint64_t starvationPolls = 10000;
 };
 
