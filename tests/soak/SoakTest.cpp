@@ -9,6 +9,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KUVO_SANITIZER_HEAP 1
+// The sanitizer run time's own count of what is allocated (its allocator_interface.h, which
+// not every compiler ships).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,9 +48,14 @@ long ResidentKilobytes() {
 }
 
 // Bytes the program holds on the heap right now, large blocks (mapped on their own) included.
+// A sanitizer brings an allocator of its own, which keeps its own count.
 std::size_t HeapInUse() {
+#ifdef KUVO_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // A player: mostly walking, sometimes the menu and its keys, sometimes a pause of a few frames.
@@ -116,6 +128,9 @@ TEST(Soak, RandomKeysWithTheSongPlaying) {
     RecordProperty("pictures", std::to_string(frames));
     RecordProperty("rss_start_kb", std::to_string(startKilobytes));
     RecordProperty("rss_end_kb", std::to_string(endKilobytes));
+    const auto& log = game.Host().GetMachine().Display().Calls();
+    std::printf("soak: the display adapter's record holds %zu VBE calls (%zu KB)\n", log.size(),
+                log.capacity() * sizeof(log.front()) / 1024);
     if (!quitHeap.empty()) {
         std::printf("soak: heap in use after the first quit %zu bytes, after the last %zu\n",
                     quitHeap.front(), quitHeap.back());
