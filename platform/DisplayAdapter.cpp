@@ -22,7 +22,7 @@ void DisplayAdapter::SetVideoMode(std::uint8_t mode) {
 }
 
 std::uint16_t DisplayAdapter::VbeSetMode(std::uint16_t mode) {
-    calls_.push_back({0x4F02, mode, 0});
+    Record({0x4F02, mode, 0});
     if (!vbePresent_ || (mode & 0x1FF) != 0x101) return StatusFailed;
     mode_ = 0x101;
     windowPosition_ = {};
@@ -34,7 +34,7 @@ std::uint16_t DisplayAdapter::VbeSetMode(std::uint16_t mode) {
 
 std::uint16_t DisplayAdapter::VbeGetModeInfo(std::uint16_t mode,
                                              std::span<std::uint8_t, VbeModeInfoSize> info) {
-    calls_.push_back({0x4F01, mode, 0});
+    Record({0x4F01, mode, 0});
     if (!vbePresent_ || (mode & 0x1FF) != 0x101) return StatusFailed;
     std::fill(info.begin(), info.end(), std::uint8_t{0});
     PutWord(info, 0, 0x009B);  // supported, colour, graphics, BIOS output
@@ -56,7 +56,7 @@ std::uint16_t DisplayAdapter::VbeGetModeInfo(std::uint16_t mode,
 }
 
 std::uint16_t DisplayAdapter::VbeSetWindowPosition(std::uint8_t window, std::uint16_t position) {
-    calls_.push_back({0x4F05, position, window});
+    Record({0x4F05, position, window});
     if (window > 1) return StatusFailed;
     windowPosition_[window] = position;
     ++changes_;

@@ -58,11 +58,17 @@ class DisplayAdapter {
 
     // Counts window moves and mode sets: a host shows the picture when this has changed.
     std::uint64_t ChangeCount() const { return changes_; }
+    // The record of VBE calls is kept only when asked for: a frame makes four calls, and a
+    // session of hours would otherwise keep them all.
+    void RecordCalls(bool on) { recordCalls_ = on; }
     const std::vector<VbeCall>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
 
   private:
     std::size_t WindowOffset(std::uint8_t window) const;
+    void Record(const VbeCall& call) {
+        if (recordCalls_) calls_.push_back(call);
+    }
 
     std::vector<std::uint8_t> memory_;
     std::array<std::uint8_t, VideoWindowSize> scratch_{};
@@ -73,6 +79,7 @@ class DisplayAdapter {
     std::array<std::uint16_t, 2> windowPosition_{};
     bool vbePresent_ = true;
     std::uint64_t changes_ = 0;
+    bool recordCalls_ = false;
     std::vector<VbeCall> calls_;
 };
 

@@ -8,10 +8,10 @@ namespace {
 using gamesupport::AfterKeys;
 using gamesupport::GameHarness;
 
-// The display adapter keeps a record of every VBE call, and a frame makes four of them: on the
-// desktop that is about 2 MB an hour for as long as the game runs. Disabled until the adapter
-// keeps its record only when a test asks for it (platform/DisplayAdapter).
-TEST(LongSessionMemory, DISABLED_VbeCallRecordStaysBounded) {
+// The display adapter once kept a record of every VBE call, and a frame makes four of them: on
+// the desktop that was about 2 MB an hour for as long as the game ran. It now keeps the record
+// only when a test asks for it.
+TEST(LongSessionMemory, VbeCallRecordStaysBounded) {
     GameHarness game;
     game.TypeKeys(std::vector<KeyCode>(2000, KeyRight), AfterKeys::Quit);
     const auto result = game.Run();

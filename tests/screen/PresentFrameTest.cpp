@@ -16,6 +16,7 @@ class Present : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteWindow = GranularityShift = CurrentBank = 0;
+        Adapter().RecordCalls(true);
         ASSERT_TRUE(AllocateVirtualScreen());
     }
     void TearDown() override { FreeVirtualScreen(); }

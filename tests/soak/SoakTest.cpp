@@ -111,8 +111,7 @@ TEST(Soak, RandomKeysWithTheSongPlaying) {
         ASSERT_EQ(result.output, "Initializing Map...\r\n");
         done = frames >= wanted;
         // After a quit only what the program keeps to the end is held: the same every time.
-        // The display adapter's log of VBE calls is left out: it grows with every frame (a
-        // fault of the emulated adapter, kept in view by a disabled regression test).
+        // The display adapter's log of VBE calls is left out, should a test have turned it on.
         const auto& log = game.Host().GetMachine().Display().Calls();
         quitHeap.push_back(HeapInUse() - log.capacity() * sizeof(log.front()));
         // Memory measured once the first run has touched everything a run touches.
