@@ -154,9 +154,11 @@ def environment(folder):
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
     env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(folder, AudioFile))
-    # A sanitizer's report must not pass for the program's own exit code 1.
-    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
-        env[name] = ":".join(filter(None, [env.get(name, ""), "exitcode=86"]))
+    # A sanitizer's report must not pass for the program's own exit code 1. Leaks are left to
+    # the headless tests: the libraries SDL loads for its drivers keep blocks to the end.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "exitcode=86",
+                                                 "detect_leaks=0"]))
+    env["UBSAN_OPTIONS"] = ":".join(filter(None, [env.get("UBSAN_OPTIONS", ""), "exitcode=86"]))
     return env
 
 

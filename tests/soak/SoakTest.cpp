@@ -127,9 +127,6 @@ TEST(Soak, RandomKeysWithTheSongPlaying) {
     RecordProperty("pictures", std::to_string(frames));
     RecordProperty("rss_start_kb", std::to_string(startKilobytes));
     RecordProperty("rss_end_kb", std::to_string(endKilobytes));
-    const auto& log = game.Host().GetMachine().Display().Calls();
-    std::printf("soak: the display adapter's record holds %zu VBE calls (%zu KB)\n", log.size(),
-                log.capacity() * sizeof(log.front()) / 1024);
     if (!quitHeap.empty()) {
         std::printf("soak: heap in use after the first quit %zu bytes, after the last %zu\n",
                     quitHeap.front(), quitHeap.back());
