@@ -1,0 +1,67 @@
+// Every seed of the fuzz targets, and every input that ever made one fail, run again through
+// the targets' own entry points: in the sanitizer build of make test this replays them all
+// under AddressSanitizer and UBSan. A target that finds its input mishandled aborts, so the
+// input's name goes to standard error first.
+//
+// An input a fuzzer found goes into tests/regression/crashes/<target>/ under a name that says
+// what it did wrong, with the fix.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int KuvoFuzzGraphicsData(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzFonts(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzSong(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzGameKeys(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Target {
+    const char* name;
+    int (*run)(const std::uint8_t*, std::size_t);
+};
+
+std::vector<fs::path> KeptInputs(const char* target) {
+    std::vector<fs::path> inputs;
+    for (const fs::path& dir :
+         {fs::path(KUVO_SOURCE_DIR) / "fuzz" / "corpus" / target,
+          fs::path(KUVO_SOURCE_DIR) / "tests" / "regression" / "crashes" / target}) {
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.is_regular_file()) inputs.push_back(entry.path());
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+class Replay : public testing::TestWithParam<Target> {};
+
+TEST_P(Replay, EveryKeptInputIsHandled) {
+    const Target target = GetParam();
+    const auto inputs = KeptInputs(target.name);
+    ASSERT_FALSE(inputs.empty()) << "no seeds for " << target.name;
+    for (const fs::path& input : inputs) {
+        std::ifstream in(input, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        std::fprintf(stderr, "replaying %s\n", input.string().c_str());
+        EXPECT_EQ(target.run(bytes.data(), bytes.size()), 0) << input;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fuzz, Replay,
+    testing::Values(Target{"graphics_data", KuvoFuzzGraphicsData}, Target{"fonts", KuvoFuzzFonts},
+                    Target{"song", KuvoFuzzSong}, Target{"game_keys", KuvoFuzzGameKeys}),
+    [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
+
+}  // namespace
