@@ -6,7 +6,9 @@
 #
 # Each target starts from its seeds in fuzz/corpus/<target> and keeps what it learns in
 # build-fuzz/corpus/<target>; a crash lands in build-fuzz/crashes/<target>/ and makes the script
-# fail. Turn every crash into a test in tests/regression before fixing it.
+# fail. Every crash becomes a regression test before it is fixed: copy the input (minimised with
+# -minimize_crash=1 if it is large) into tests/regression/crashes/<target>/ under a name that
+# says what went wrong; make test replays it through the same target from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
