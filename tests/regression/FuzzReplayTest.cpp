@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 extern "C" int KuvoFuzzGraphicsData(const std::uint8_t* data, std::size_t size);
@@ -28,6 +29,9 @@ struct Target {
     const char* name;
     int (*run)(const std::uint8_t*, std::size_t);
 };
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 
 std::vector<fs::path> KeptInputs(const char* target) {
     std::vector<fs::path> inputs;
