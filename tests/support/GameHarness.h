@@ -95,11 +95,13 @@ class GameHarness {
     RunResult Run(const std::function<int()>& program = {});
 
   private:
+    // From the source, then the way out when it is done and `after` says so.
+    std::optional<TypedKey> NextTypedKey();
+
     platform::HeadlessHost host_;
     platform::SoundSystem sound_;
     std::filesystem::path previousDirectory_;
     HarnessOptions options_;
-    std::optional<TypedKey> NextTypedKey();
 
     std::function<void()> pollHook_;
     KeySource source_;
