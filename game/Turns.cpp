@@ -1,5 +1,7 @@
 #include "game/Turns.h"
 
+#include <memory>
+
 #include "common/Random.h"
 #include "common/ShortString.h"
 #include "game/Character.h"
@@ -79,8 +81,10 @@ constexpr std::uint16_t StatusFrames = 50;
 constexpr std::uint8_t NameColour = 160;
 constexpr std::uint8_t ValueColour = 56;
 
+// The windows are owned by the turn: the program can end while one waits for a key (the window
+// closed, the run-time stop), and the unwinding takes the window with it.
 void AboutBox() {
-    auto* box = new MenuWindow(20, 39, 10, 152, 79, 88, 2);
+    auto box = std::make_unique<MenuWindow>(20, 39, 10, 152, 79, 88, 2);
     box->SetLine(1, MenuText(AboutTitle));
     box->SetLine(2, MenuText(AboutKeys));
     box->DisableLine(2);
@@ -88,18 +92,17 @@ void AboutBox() {
     PresentFrame();
     // One ReadChar, not ReadKeyCode: an extended key leaves its scan code pending.
     ReadChar();
-    delete box;
 }
 
 std::int16_t CommandMenu(Character& c) {
-    auto* menu = new MenuWindow(30, 19, 10, 152, 100, 80, 5);
+    auto menu = std::make_unique<MenuWindow>(30, 19, 10, 152, 100, 80, 5);
     for (std::uint8_t line = 1; line <= 5; ++line)
         menu->SetLine(line, MenuText(MenuLines[line - 1]));
     menu->DisableLine(static_cast<std::uint8_t>(MenuChoice::Options));
     menu->Draw();
     PresentFrame();
     const auto choice = static_cast<MenuChoice>(menu->Select(1));
-    delete menu;
+    menu.reset();
 
     switch (choice) {
         case MenuChoice::About:
