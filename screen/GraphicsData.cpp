@@ -15,8 +15,6 @@ namespace {
 constexpr const char* FileName = "KUVO.DAT";
 constexpr std::uint16_t DacWriteIndex = 0x3C8;
 constexpr std::uint16_t DacData = 0x3C9;
-// The rightmost cell of the view starts at column 559, so no sprite may be wider than this.
-constexpr unsigned MaxSpriteWidth = 81;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -12,6 +12,8 @@ constexpr std::size_t TileSpriteCount = 16;
 constexpr std::size_t CharacterSpriteCount = 36;
 constexpr std::size_t TileRecordSize = 2704;
 constexpr std::size_t CharacterRecordSize = 3784;
+// The rightmost cell of the view starts at column 559, so no sprite may be wider than this.
+constexpr unsigned MaxSpriteWidth = 81;
 constexpr std::size_t GraphicsDataSize =
     PaletteSize + TileSpriteCount * TileRecordSize + CharacterSpriteCount * CharacterRecordSize;
 

@@ -18,7 +18,7 @@ void AppendRecord(std::vector<std::uint8_t>& out, const IndexedImage& sprite,
                   std::size_t recordBytes, const char* what) {
     const std::size_t pixels =
         static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height);
-    if (sprite.width < 1 || sprite.height < 1 || sprite.width > MaxSpriteWidth ||
+    if (sprite.width < 1 || sprite.height < 1 || sprite.width > static_cast<int>(MaxSpriteWidth) ||
         4 + pixels > recordBytes || sprite.pixels.size() != pixels)
         throw std::invalid_argument(std::string(what) + " sprite of " +
                                     std::to_string(sprite.width) + " x " +

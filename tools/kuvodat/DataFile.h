@@ -5,20 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/GraphicsData.h"
 #include "tools/kuvodat/Image.h"
 #include "tools/kuvodat/Palette.h"
 
 namespace kuvodat {
 
-constexpr std::size_t PaletteBytes = 768;
-constexpr std::size_t TileRecordBytes = 2704;
-constexpr std::size_t CharacterRecordBytes = 3784;
-constexpr std::size_t TileRecordCount = 16;
-constexpr std::size_t CharacterRecordCount = 36;
-constexpr std::size_t GraphicsDataBytes =
-    PaletteBytes + TileRecordCount * TileRecordBytes + CharacterRecordCount * CharacterRecordBytes;
-// The game draws sprites 81 columns wide at most, so that the rightmost cell stays on screen.
-constexpr int MaxSpriteWidth = 81;
+// The layout is the game's own.
+constexpr std::size_t PaletteBytes = PaletteSize;
+constexpr std::size_t TileRecordBytes = TileRecordSize;
+constexpr std::size_t CharacterRecordBytes = CharacterRecordSize;
+constexpr std::size_t TileRecordCount = TileSpriteCount;
+constexpr std::size_t CharacterRecordCount = CharacterSpriteCount;
+constexpr std::size_t GraphicsDataBytes = GraphicsDataSize;
 
 struct Artwork {
     Palette palette{};
