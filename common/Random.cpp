@@ -17,7 +17,8 @@ std::uint32_t NextRandom() {
 }  // namespace
 
 void SeedRandomWith(std::uint32_t seed) {
-    // Mix the seed so that neighbouring tick counts start far apart; never leave the state at 0.
+    // Spread the starting value so that neighbouring tick counts start far apart; never leave
+    // the state at 0, where xorshift stays.
     std::uint32_t s = seed * 0x9E3779B9u + 0x7F4A7C15u;
     RandomState = s != 0 ? s : 0x2545F491u;
     NextRandom();
