@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # make run   - install what is missing, build, start the game
 # make test  - the same set-up, then every test (also under AddressSanitizer + UBSan)
 # make bench - the benchmarks

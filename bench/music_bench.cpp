@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of the music: a minute of the song through the whole chain (PIT, IRQ0, timer
 // service, sequencer, port writes, OPL2), beside the bare emulator rendering as many samples.
 #include <adplug/nemuopl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of a frame: clearing and presenting the picture, one sprite blit, and a whole quarter
 // view, each beside plain memset/memcpy of the same bytes measured in the same run.
 #include <benchmark/benchmark.h>

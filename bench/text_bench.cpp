@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cost of the text a player sees most: the status window's five outlined lines, drawn every
 // frame while they live, and one pass of the command menu (draw, then select with Enter).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A length byte followed by up to 255 bytes of text, ASCII or Johab-encoded Hangul.
 // Each use has a fixed capacity; storing a longer text keeps its first bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ascii.Fnt and GHan10.Fnt as outside input, then text drawn with what they loaded: fonts of
 // any length (empty, short of a record, more glyphs than the tables hold), and text of any
 // bytes at any place, with and without outline, in every style.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a private working folder for the files they hand the program,
 // and a reader that takes numbers from the front of the input.
 #pragma once

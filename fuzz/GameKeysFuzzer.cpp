@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole game under a stream of keystrokes: turns, the command menu, the about box, the
 // status window, changes of view and quitting, with the song playing on the emulated clock.
 // Whatever is typed, the game must neither crash nor hang, and it ends only when told to quit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KUVO.DAT as outside input. Start-up either refuses the file (missing data, a short read, a
 // sprite whose size does not fit its record) or every frame drawn with what it loaded stays
 // inside the picture's memory and inside each sprite's record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Kuvo.BGM as outside input. The loader either refuses the song (silently, or through the
 // run-time error stop for a file shorter than its header and records) or the sequencer plays
 // it from the timer interrupt for a long while without reading or writing outside the song's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A member of the party: where it stands, which way it faces, its walking frame, its name and
 // values, and its one piece of behaviour, the step of one cell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: entry, start-up, main loop and shutdown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quarter view: the 9 x 11 cells around the view character, stacked tiles and the
 // characters on them, drawn back to front, then the overlay texts, then shown.
 #pragma once

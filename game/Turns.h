@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One character's turn of a pass: the player's key for the view character, one step towards it
 // for the others; the command menu, the about box and the status window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game world's shared state, created by StartUp and kept until ShutDown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ground the party walks on: 101 x 101 cells of terrain, stack height and occupant.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer: plays the loaded song one event at a time from the timer interrupt.
 //
 // Each event is a register list of OPL2 writes (with 0xE6 tempo changes among them) and a

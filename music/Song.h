@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .BGM song: loading it whole into memory, starting it on the FM chip and the timer
 // service, and stopping it again.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "music/SongCheck.h"
 
 #include "music/Song.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules a song must keep so that playing it stays inside its own memory, walked once over
 // the whole song before it may play.
 //

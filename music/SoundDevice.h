@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound hardware detection and the one way to write an FM register.
 #pragma once
 

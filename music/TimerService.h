@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer service: a song-chosen tick rate on IRQ0 while the system clock keeps its pace.
 //
 // Channel 0 of the PIT is reprogrammed to the song's rate and vector 8 replaced. Exactly as many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS's own IRQ0 handler, the one a program finds on vector 8 at start: it counts the
 // clock ticks since midnight and acknowledges the interrupt controller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The processor's interrupt flag and vector table, kept so that the main program and an
 // interrupt handler never run at the same time, although the handler is entered from another
 // thread (the audio callback clocks the timer).

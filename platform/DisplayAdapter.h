@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A VBE display adapter with banked video memory: text mode 3 and the 640 x 480 x 256 mode
 // 0x101, 640 bytes a row, seen by the processor through a 64 KB window at segment A000h whose
 // position is counted in units of the window granularity.

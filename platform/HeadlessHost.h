@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host without a window, sound device or clock of its own, for tests, tools and fuzzing.
 // The test scripts the keyboard, reads video memory and the DAC, records port traffic and VBE
 // calls, and steps time by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's heap, measured the way a real-mode program measures it.
 //
 // Under DOS the heap is what conventional memory leaves once DOS, its drivers and the

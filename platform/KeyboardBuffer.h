@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard buffer: keystrokes (ASCII code, scan code) in arrival order. Like the
 // BIOS's own ring it holds 15; a keystroke that finds it full is lost.
 #pragma once

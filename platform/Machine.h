@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC behind the platform operations: ports with their devices, the processor's
 // interrupt state, the display adapter with its DAC, the BIOS keyboard buffer. A host (the SDL
 // window or the headless test host) creates one Machine and drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A YM3812 (OPL2) at ports 0x388/0x389, on AdPlug's Nuked OPL3 emulator running at the chip's
 // own 49,716 Hz. The emulator is an OPL3 in its OPL2-compatible mode; this wrapper makes it
 // answer as the OPL2 does where the two differ and matter here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8259 interrupt controller, as far as IRQ0 goes: a request latch and an in-service bit
 // that the handler's end of interrupt (0x20 to port 0x20) clears. A request that arrives while
 // one is still waiting is lost, as on the chip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channel 0 of the 8253/8254 programmable interval timer, the one wired to IRQ0.
 //
 // The timer keeps no time of its own: whoever owns the clock (the sound chain, which counts

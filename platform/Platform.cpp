@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The platform operations, each acting on the current Machine.
 #include "platform/Platform.h"
 

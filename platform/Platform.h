@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine, as the rest of the program sees it.
 //
 // Everything the game needs from DOS, the BIOS and the PC hardware goes through the operations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O port space. Devices attach to port numbers; a port with nothing attached reads 0xFF
 // and ignores writes, as an empty ISA bus does.
 #pragma once

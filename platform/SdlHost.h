@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop host: runs the program on the emulated PC in an SDL2 window with the keyboard and
 // the sound device. No SDL type appears outside platform/.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Translation of desktop key presses into BIOS keystrokes (ASCII code and PC scan code).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound Blaster's digital sound processor, as far as a program sees it while looking for
 // the card: it takes commands, and after a reset pulse on base + 6 it answers 0xAA through its
 // read-status and read-data ports. It plays nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio chain of the emulated PC: the PIT and the interrupt controller, always present, and
 // the OPL2 and the Sound Blaster DSP, present once a sound device is attached.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio device for the SDL host and the command-line player: mono 16-bit at the chip's own
 // rate, which SDL converts to whatever the device plays, in buffers of about 20 ms.
 #include <SDL.h>

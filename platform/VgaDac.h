@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA colour table: 256 entries of 6-bit red, green and blue, written through the index
 // port 0x3C8 and the data port 0x3C9 with the DAC's own advance after every third byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VBE display mode 0x101, the banked copy of the picture to video memory, and the exit for
 // errors found at start-up.
 #pragma once

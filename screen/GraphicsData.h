@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KUVO.DAT: the palette and the 52 sprites.
 #pragma once
 

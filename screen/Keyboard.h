@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys as 16-bit codes over the BIOS keyboard services.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The off-screen picture: 640 x 384 palette indices in six bands of 64 rows.
 #pragma once
 

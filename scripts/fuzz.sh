@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan in build-fuzz and
 # runs each for the given number of seconds (default 60), one after the other.
 #

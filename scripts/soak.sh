@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The long soak: 100,000 pictures of random play with the song on the emulated clock, in a
 # build with AddressSanitizer and LeakSanitizer (build-soak). make test runs a short one.
 #

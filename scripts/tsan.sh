@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # ThreadSanitizer build in build-tsan: the music tests, and the song played by a real second
 # thread that renders the sound like the desktop's audio callback (taking IRQ0 and the
 # sequencer) while the main thread starts and stops songs and plays the whole game. Any data

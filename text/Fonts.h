@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two bitmap fonts, read once at start-up from Ascii.Fnt and GHan10.Fnt.
 #pragma once
 

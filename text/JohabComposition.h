@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which component glyphs make up a Johab-coded Hangul syllable, and how a text splits into
 // characters. Pure logic with no state: the text drawing and the font generator both build on it,
 // so the fonts are fitted to exactly the composition the game draws with.

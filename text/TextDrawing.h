@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws lines of ASCII and Johab Hangul into the VirtualScreen, composing each syllable from
 // component glyphs as it goes, in a solid colour or a vertical gradient, optionally outlined.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A framed window of up to 20 text lines on the 8 x 16 text grid, with a keyboard selection
 // loop that moves a highlight bar over the selectable lines. Serves as menu and message box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Up to 10 short texts drawn over the view for a number of frames each, then gone by themselves.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The real game handed each kind of bad data file.
 
     python3 badfiles.py <run folder> <work folder>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """What the end-to-end tests need to know of KUVO.DAT: the colours and who uses them."""
 import os
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How much of one core the game uses while it waits for the player, in a real X server.
 
     python3 idle_cpu.py <run folder> <work folder> [seconds]

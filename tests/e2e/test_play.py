@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A whole game played with real key events: walk, the command menu, the about box, the status
 window, the change of view and quit, each checked on the window's pictures."""
 import os

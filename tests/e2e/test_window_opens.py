@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The game opens its window in a real X server, shows the map and ends on a close request;
 without a display it stops at once with its own message."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks on captured pictures, in 640 x 480 picture coordinates."""
 import gamedata
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A private X server (Xvfb), the real game in it, real key events and window captures.
 
 Every process started here is ended here, also when a check fails or CTest stops the test.

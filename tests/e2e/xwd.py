@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads X window dumps (xwd -silent) and writes PNG files, with the standard library only."""
 import struct
 import zlib

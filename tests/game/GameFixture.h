@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small world for the game's tests: a headless machine, a map whose cells the test sets, the
 // three characters, and sprites of one pixel so that every drawn cell is a single dot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "GameFixture.h"
 #include "game/Game.h"
 #include "game/Turns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated audio chain: the OPL2 wrapper's departures from the OPL3 underneath, the PIT
 // clocked by the sample count, and IRQ0's delivery rules.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh headless PC for each music test, with its audio chain, and the music module's state
 // put back as at program start afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score compiler: pitches, tempo changes, the checks that catch score mistakes, and the
 // packing of events into a song the player accepts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer's event grammar, one event per row.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading, starting and stopping a song: the chip writes in their order, the timer hand-over,
 // the memory test, the block split, and the songs that are refused before they can play.
 #include <gtest/gtest.h>

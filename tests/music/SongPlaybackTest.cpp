@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's own song, played through the whole chain.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound device detection and OplWrite against scripted ports.
 #include <gtest/gtest.h>
 

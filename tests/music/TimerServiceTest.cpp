@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer service on the emulated PIT: chaining to the system clock, the countdown and its
 // catch-up rule, and the single-entry guard.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every seed of the fuzz targets, and every input that ever made one fail, run again through
 // the targets' own entry points: in the sanitizer build of make test this replays them all
 // under AddressSanitizer and UBSan. A target that finds its input mishandled aborts, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Memory of a long session that grows with every frame presented.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-time error stop ending the whole program while the song plays: the machine must not
 // be left ticking at the song's rate with notes held.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program ended from inside the command menu or the about box (the window closed, or the
 // run-time stop), which unwinds through the turn: the window must not be left behind. The
 // sanitizer build's leak check at exit is what sees it.

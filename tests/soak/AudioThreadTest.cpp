@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song played by a real second thread, as on the desktop: the audio callback's thread
 // runs the timer and takes IRQ0 (and with it the sequencer) while the main thread starts and
 // stops songs or plays the whole game. Meant for the ThreadSanitizer build (scripts/tsan.sh),

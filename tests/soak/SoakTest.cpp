@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A long session: random keys (walking, the command menu, the about box, the status window,
 // changes of view, now and then quitting, which starts the program over) with the song playing
 // on the emulated clock. Nothing may hang, every run must end the way the program ends, and

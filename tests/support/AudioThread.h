@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A second thread that renders the sound the way the desktop's audio callback does: buffer
 // after buffer through SoundSystem::RenderSamples, which runs the timer and delivers IRQ0 on
 // that thread, while the program runs on the thread that made it.

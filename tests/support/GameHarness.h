@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on the headless machine: a HeadlessHost with its audio chain, the current
 // directory moved to a folder of data files for the run, keys fed from the keyboard poll, and
 // the emulated clock advanced as the program polls, so the song plays while the game runs.

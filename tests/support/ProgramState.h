@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program keeps its state in module-level variables that start out as the process starts. A
 // test that runs the program more than once in one process puts them back first.
 #pragma once

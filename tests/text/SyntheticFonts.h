@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph tables made up for tests, so that what lands on the screen tells which glyph it was.
 #pragma once
 

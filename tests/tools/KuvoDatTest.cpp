@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The painted KUVO.DAT: its layout, its palette's named colours and the fit of its sprites.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns a Score into the register writes of one pass, each at its tick.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Packs an Arrangement into the bytes of a .BGM file: register-list events with their delays,
 // the register lists that recur stored once and referenced by number, and the end marker.
 #pragma once

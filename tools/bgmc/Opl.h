@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the compiler knows of the OPL2's registers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A song as the score file describes it: instruments as OPL2 patches, voices bound to chip
 // channels, sections of notes per voice, and the order in which the sections play.
 #pragma once

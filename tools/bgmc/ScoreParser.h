@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the score language into a Score.
 //
 //   song title="..." bpm=84 ticks-per-beat=48 beats-per-bar=3 rhythm=on depth=0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // bgmc: compiles a score into a .BGM song file and checks the result by the player's rules.
 #include <fstream>
 #include <iostream>

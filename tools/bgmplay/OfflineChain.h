@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A PC without a window for playing songs offline: the headless machine with its audio chain,
 // the sound devices attached, found by the game's own detection, and the song started by the
 // game's own StartSong. Rendering runs the PIT, the timer service and the sequencer on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // bgmplay: plays, renders or checks a .BGM song through the game's own sequencer, timer
 // service and emulated OPL2.
 #include <chrono>

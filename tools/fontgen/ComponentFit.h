@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fits the Hangul component glyphs to precomposed syllables: the composition ORs an initial, a
 // medial and an optional final glyph, so each pixel position is a separate binary problem over
 // the 344 components, solved by coordinate descent from several starts.

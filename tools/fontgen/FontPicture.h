@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The overview picture of the generated fonts: every component glyph by set, and sample lines
 // composed by the game's own rules beside Unifont's precomposed syllables.
 #pragma once

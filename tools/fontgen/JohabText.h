@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // UTF-8 to Johab, for the sample texts the generator draws.
 #pragma once
 

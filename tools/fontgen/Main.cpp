@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the game's two font files from GNU Unifont:
 //   Ascii.Fnt   96 glyphs of 8 x 16: a box for control bytes, then characters 32..126;
 //   GHan10.Fnt  the 344 Hangul component glyphs of 16 x 16, fitted so that composing them

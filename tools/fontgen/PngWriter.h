@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes an 8-bit palette PNG.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the glyphs of a Unifont .hex file ("XXXX:hexdigits", one glyph a line).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The party's walking frames: three characters, three steps, four facings.
 #pragma once
 

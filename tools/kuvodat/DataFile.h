@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KUVO.DAT: the palette, then the 16 tile records, then the 36 character records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny painter for pixel-art figures: shaded shapes lit from the upper left, a dark line where
 // one part overlaps another and a crisp ink outline around the whole silhouette.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small picture of palette indices, the working surface of every painter in this tool.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Deterministic noise and ordered dithering: the same build always paints the same pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 256 colours of KUVO.DAT and the names of the ranges the painters and the game use.
 #pragma once
 

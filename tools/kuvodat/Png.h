@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes an RGB picture as a PNG file.
 #pragma once
 

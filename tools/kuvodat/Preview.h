@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures to judge the art by: a contact sheet of every sprite and the palette, and a small
 // stacked scene drawn the way the game draws its view.
 #pragma once

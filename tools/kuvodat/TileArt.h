@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terrain tiles: a ground cell's top face with the two front faces of one level below it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // kuvodat OUT.DAT [SHEET.png [SCENE.png]]: paints the game's graphics and writes them.
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints the Johab bytes of a text as a C++ string literal (for the texts of the game)."""
 import sys
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// PNG files through libpng: the one picture reader and writer of the program and its tools.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace png {
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+// A picture of palette indices with its palette (up to 256 entries, 8 bits a component).
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height indices, row by row
+    std::vector<Rgb> palette;
+    // When set, this index is written as fully transparent (a tRNS chunk).
+    std::optional<std::uint8_t> transparentIndex;
+};
+
+// A true-colour picture, 3 bytes a pixel.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// A picture as read: always 8-bit RGBA; for a palette file the indices and palette as well.
+struct ReadPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4
+    bool indexed = false;            // the file was colour type 3 at 8 bits or fewer
+    std::vector<std::uint8_t> indices;
+    std::vector<Rgb> palette;
+    std::vector<std::uint8_t> paletteAlpha;  // one alpha per palette entry (255 where not given)
+};
+
+// Each returns an empty string on success, else a message that names the file and the fault.
+// Nothing is left behind at `path` when writing fails.
+std::string Write(const std::string& path, const IndexedPicture& picture);
+std::string Write(const std::string& path, const RgbPicture& picture);
+std::string Read(const std::string& path, ReadPicture& picture);
+
+// Expands a 6-bit DAC component (0..63) to 8 bits the way VGA capture tools do: v << 2 | v >> 4.
+constexpr std::uint8_t Expand6To8(std::uint8_t v) {
+    return static_cast<std::uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
+
+}  // namespace png
