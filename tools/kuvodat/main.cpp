@@ -1,39 +1,99 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// kuvodat OUT.DAT [SHEET.png [SCENE.png]]: paints the game's graphics and writes them.
+// kuvodat: the game's graphics file. `paint` writes the art that is painted in code (what the
+// build makes), `unpack` turns a KUVO.DAT into pictures a paint program can edit, and `pack`
+// turns them back.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
-#include <fstream>
+#include <string>
 
+#include "common/Png.h"
+#include "common/Version.h"
 #include "tools/kuvodat/DataFile.h"
-#include "tools/kuvodat/Png.h"
+#include "tools/kuvodat/Pack.h"
 #include "tools/kuvodat/Preview.h"
+#include "tools/kuvodat/Unpack.h"
+
+namespace {
+
+std::string WritePreview(const std::string& path, const kuvodat::RgbImage& image) {
+    return png::Write(path, png::RgbPicture{image.width, image.height, image.rgb});
+}
+
+int Fail(const std::string& fault) {
+    std::fprintf(stderr, "kuvodat: %s\n", fault.c_str());
+    return 1;
+}
+
+int Paint(const std::string& dataFile, const std::string& sheet, const std::string& scene) {
+    const kuvodat::Artwork art = kuvodat::PaintArtwork();
+    if (std::string fault = kuvodat::WriteDataFile(dataFile, kuvodat::EncodeGraphicsData(art));
+        !fault.empty())
+        return Fail(fault);
+    if (!sheet.empty())
+        if (std::string fault = WritePreview(sheet, kuvodat::ContactSheet(art)); !fault.empty())
+            return Fail(fault);
+    if (!scene.empty())
+        if (std::string fault = WritePreview(scene, kuvodat::ScenePreview(art)); !fault.empty())
+            return Fail(fault);
+    return 0;
+}
+
+int Unpack(const std::string& dataFile, const std::string& dir) {
+    const kuvodat::UnpackResult result = kuvodat::Unpack(dataFile, dir);
+    if (!result.note.empty()) std::fprintf(stderr, "kuvodat: note: %s\n", result.note.c_str());
+    return result.fault.empty() ? 0 : Fail(result.fault);
+}
+
+int Pack(const std::string& dir, const std::string& dataFile) {
+    const std::vector<std::string> faults = kuvodat::Pack(dir, dataFile);
+    for (const std::string& fault : faults) Fail(fault);
+    if (!faults.empty()) std::fprintf(stderr, "kuvodat: %s not written\n", dataFile.c_str());
+    return faults.empty() ? 0 : 1;
+}
+
+std::string VersionText() {
+    std::string text = std::string("kuvodat ") + kuvo::Version;
+    if (*kuvo::GitDescription != '\0') text += std::string(" (") + kuvo::GitDescription + ")";
+    return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: kuvodat OUT.DAT [SHEET.png [SCENE.png]]\n");
-        return 2;
-    }
+    CLI::App app("The game's graphics file, KUVO.DAT: its palette and its 52 sprites.", "kuvodat");
+    app.set_version_flag("--version", VersionText());
+    // At most one; none is refused after parsing, so that an unknown argument is named first.
+    app.require_subcommand(0, 1);
+
+    std::string dataFile;
+    std::string dir;
+    std::string sheet;
+    std::string scene;
+    CLI::App* paint = app.add_subcommand("paint", "Write the art that is painted in code.");
+    paint->add_option("OUT.DAT", dataFile, "The graphics file to write")->required();
+    paint->add_option("SHEET.png", sheet, "A contact sheet of every sprite and the palette");
+    paint->add_option("SCENE.png", scene, "A small scene drawn the way the game draws its view");
+
+    CLI::App* unpack = app.add_subcommand(
+        "unpack",
+        "Write the palette (palette.gpl, palette.png) and every sprite as an indexed PNG.");
+    unpack->add_option("KUVO.DAT", dataFile, "The graphics file to read")->required();
+    unpack->add_option("DIR", dir, "The folder to write the pictures into")->required();
+
+    CLI::App* pack = app.add_subcommand(
+        "pack", "Read palette.gpl and every sprite's PNG from a folder and write the file.");
+    pack->add_option("DIR", dir, "The folder that unpack wrote")->required();
+    pack->add_option("KUVO.DAT", dataFile, "The graphics file to write")->required();
+
+    CLI11_PARSE(app, argc, argv);
+    if (app.get_subcommands().empty())
+        return app.exit(CLI::RequiredError("A subcommand (paint, unpack or pack)"));
     try {
-        const kuvodat::Artwork art = kuvodat::PaintArtwork();
-        const std::vector<std::uint8_t> bytes = kuvodat::EncodeGraphicsData(art);
-        std::ofstream out(argv[1], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "kuvodat: cannot write %s\n", argv[1]);
-            return 1;
-        }
-        if (argc >= 3 && !kuvodat::WritePng(argv[2], kuvodat::ContactSheet(art))) {
-            std::fprintf(stderr, "kuvodat: cannot write %s\n", argv[2]);
-            return 1;
-        }
-        if (argc >= 4 && !kuvodat::WritePng(argv[3], kuvodat::ScenePreview(art))) {
-            std::fprintf(stderr, "kuvodat: cannot write %s\n", argv[3]);
-            return 1;
-        }
+        if (paint->parsed()) return Paint(dataFile, sheet, scene);
+        if (unpack->parsed()) return Unpack(dataFile, dir);
+        return Pack(dir, dataFile);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "kuvodat: %s\n", e.what());
-        return 1;
+        return Fail(e.what());
     }
-    return 0;
 }

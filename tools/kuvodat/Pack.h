@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Pictures to KUVO.DAT: palette.gpl and one PNG per sprite, under the names that unpack gives
+// them. A sprite may be an indexed PNG or an RGB or RGBA one; every opaque pixel's colour must
+// be one of the palette's, as the game shows it (6 bits a component), and a pixel of alpha 0
+// becomes the transparent index 255. In a picture with no transparent pixel at all (an RGB
+// file), the colour of palette entry 255 is what stays transparent.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/kuvodat/DataFile.h"
+
+namespace kuvodat {
+
+// Reads every file of `dir` that the data file needs. Returns every fault found, each naming
+// its file: one that is missing or no PNG, a sprite whose size does not fit its record, a
+// partly transparent pixel, the first pixel of a colour that is not in the palette. Where
+// several palette entries have a pixel's colour, an indexed picture keeps its own index, else
+// the lowest wins. `art` is set only when there is no fault.
+std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& art);
+
+// ReadArtwork, then the data file. Nothing is written unless every file is sound, and the file
+// is replaced in one step (written beside it under another name, then renamed), so an existing
+// `dataFile` is either the old one or the new one.
+std::vector<std::string> Pack(const std::filesystem::path& dir,
+                              const std::filesystem::path& dataFile);
+
+}  // namespace kuvodat

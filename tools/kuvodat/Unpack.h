@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// KUVO.DAT to pictures: the palette as a GIMP palette and a swatch sheet, every sprite as an
+// indexed PNG with the file's palette and index 255 transparent.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kuvodat {
+
+struct UnpackResult {
+    std::string fault;  // empty on success, else what went wrong, naming the file
+    std::string note;   // set when the file holds bytes the game never reads, which are not kept
+};
+
+// Reads the whole file before it writes anything; `dir` is made when it is missing, and files
+// of the same names in it are replaced.
+UnpackResult Unpack(const std::filesystem::path& dataFile, const std::filesystem::path& dir);
+
+}  // namespace kuvodat
