@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "common/Png.h"
@@ -20,8 +21,11 @@ std::string WritePreview(const std::string& path, const kuvodat::RgbImage& image
     return png::Write(path, png::RgbPicture{image.width, image.height, image.rgb});
 }
 
+// The name the tool was started by: it is installed under another name than it is built.
+std::string ProgramName = "kuvodat";
+
 int Fail(const std::string& fault) {
-    std::fprintf(stderr, "kuvodat: %s\n", fault.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), fault.c_str());
     return 1;
 }
 
@@ -41,19 +45,21 @@ int Paint(const std::string& dataFile, const std::string& sheet, const std::stri
 
 int Unpack(const std::string& dataFile, const std::string& dir) {
     const kuvodat::UnpackResult result = kuvodat::Unpack(dataFile, dir);
-    if (!result.note.empty()) std::fprintf(stderr, "kuvodat: note: %s\n", result.note.c_str());
+    if (!result.note.empty())
+        std::fprintf(stderr, "%s: note: %s\n", ProgramName.c_str(), result.note.c_str());
     return result.fault.empty() ? 0 : Fail(result.fault);
 }
 
 int Pack(const std::string& dir, const std::string& dataFile) {
     const std::vector<std::string> faults = kuvodat::Pack(dir, dataFile);
     for (const std::string& fault : faults) Fail(fault);
-    if (!faults.empty()) std::fprintf(stderr, "kuvodat: %s not written\n", dataFile.c_str());
+    if (!faults.empty())
+        std::fprintf(stderr, "%s: %s not written\n", ProgramName.c_str(), dataFile.c_str());
     return faults.empty() ? 0 : 1;
 }
 
 std::string VersionText() {
-    std::string text = std::string("kuvodat ") + kuvo::Version;
+    std::string text = ProgramName + " " + kuvo::Version;
     if (*kuvo::GitDescription != '\0') text += std::string(" (") + kuvo::GitDescription + ")";
     return text;
 }
@@ -61,8 +67,12 @@ std::string VersionText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("The game's graphics file, KUVO.DAT: its palette and its 52 sprites.", "kuvodat");
+    if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0')
+        ProgramName = std::filesystem::path(argv[0]).filename().string();
+    CLI::App app("The game's graphics file, KUVO.DAT: its palette and its 52 sprites.",
+                 ProgramName);
     app.set_version_flag("--version", VersionText());
+    app.footer("To draw your own: unpack the built KUVO.DAT, edit the pictures, pack them again.");
     // At most one; none is refused after parsing, so that an unknown argument is named first.
     app.require_subcommand(0, 1);
 
