@@ -18,7 +18,7 @@ using namespace spritefolder;
 
 // A file unlike the painted one: every palette entry's components run through all 64 levels,
 // the upper half of the palette repeats the lower half, and the sprites use every index,
-// duplicates included, at the largest sizes the records allow.
+// duplicates included, at the largest sizes the records allow and at the smallest.
 std::vector<std::uint8_t> EveryLevelFile() {
     Artwork art;
     for (std::size_t i = 0; i < 128; ++i) {
@@ -35,6 +35,8 @@ std::vector<std::uint8_t> EveryLevelFile() {
         art.tiles.push_back(fill(IndexedImage(81, 33), i));
     for (std::size_t i = 0; i < CharacterRecordCount; ++i)
         art.characters.push_back(fill(i % 2 ? IndexedImage(63, 60) : IndexedImage(1, 1), i));
+    // Without a transparent pixel, in the colour of entry 255: still opaque.
+    art.characters[2] = IndexedImage(1, 1, 127);
     return EncodeGraphicsData(art);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/kuvodat/Pack.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/Png.h"
@@ -39,10 +40,14 @@ std::string SpriteFromPicture(const std::string& path, const png::ReadPicture& p
     if (std::string fault = SpriteSizeFault(picture.width, picture.height, recordBytes);
         !fault.empty())
         return path + ": " + fault;
-    // A picture without a single transparent pixel lost its alpha on the way (an RGB file, or
-    // an indexed one without tRNS): the colour of entry 255 then marks what stays transparent.
+    // A picture that cannot say transparent (an RGB file, or an indexed one without tRNS) and
+    // has no transparent pixel lost its alpha on the way: the colour of entry 255 then marks
+    // what stays transparent. An indexed picture with tRNS, as unpack writes, says what it means.
+    const bool hasTransparency =
+        std::any_of(picture.paletteAlpha.begin(), picture.paletteAlpha.end(),
+                    [](std::uint8_t alpha) { return alpha != 255; });
     const std::size_t pixelCount = static_cast<std::size_t>(picture.width * picture.height);
-    bool keyed = true;
+    bool keyed = !hasTransparency;
     for (std::size_t at = 0; at < pixelCount && keyed; ++at)
         keyed = picture.rgba[at * 4 + 3] == 255;
     const Rgb6 key = palette[Transparent];

@@ -2,8 +2,8 @@
 // Pictures to KUVO.DAT: palette.gpl and one PNG per sprite, under the names that unpack gives
 // them. A sprite may be an indexed PNG or an RGB or RGBA one; every opaque pixel's colour must
 // be one of the palette's, as the game shows it (6 bits a component), and a pixel of alpha 0
-// becomes the transparent index 255. In a picture with no transparent pixel at all (an RGB
-// file), the colour of palette entry 255 is what stays transparent.
+// becomes the transparent index 255. In a picture without a transparent pixel or a tRNS chunk
+// (an RGB file), the colour of palette entry 255 is what stays transparent.
 #pragma once
 
 #include <filesystem>
