@@ -69,10 +69,6 @@ inline png::RgbPicture Flattened(const png::ReadPicture& picture, png::Rgb backg
     return rgb;
 }
 
-}  // namespace spritefolder
-
-namespace spritefolder {
-
 // A PNG of 8-bit RGBA (colour type 6) put together by hand, so that a test can make files that
 // the program's own writer never makes: with an alpha channel, or with a size of zero.
 std::vector<std::uint8_t> RgbaPng(std::uint32_t width, std::uint32_t height,
