@@ -3,6 +3,8 @@
 # make test  - the same set-up, then every test (also under AddressSanitizer + UBSan)
 # make bench - the benchmarks
 # make fuzz  - the fuzz targets, each for FUZZ_SECONDS (default 60)
+# make web   - the browser build, a static site in build-web/
+# make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -12,7 +14,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKUVO_WERROR=ON
 endif
 
-.PHONY: run test build deps bench fuzz clean format
+.PHONY: run test build deps bench fuzz clean format web serve
+SERVE_PORT ?= 8000
 
 deps:
 	@scripts/install-deps.sh
@@ -37,8 +40,14 @@ bench: build
 fuzz: deps
 	scripts/fuzz.sh $(or $(FUZZ_SECONDS),60)
 
+web: build
+	scripts/build-web.sh $(BUILD) build-web
+
+serve: web
+	node web/serve.js build-web $(SERVE_PORT)
+
 format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-tsan
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-tsan build-web build-web.work

@@ -101,7 +101,7 @@ void SetRunTimeStopHook(void (*hook)()) {
     RunTimeStopHook = hook;
 }
 
-void RunTimeError(int code, std::source_location where) {
+void RunTimeError(int code, SourceLocation where) {
     if (auto hook = RunTimeStopHook) {
         RunTimeStopHook = nullptr;  // a fault inside the hook must not loop back into it
         hook();

@@ -11,11 +11,36 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string_view>
+#if __has_include(<source_location>)
+#include <source_location>
+#endif
 
 namespace platform {
+
+// Where a call was made, for the run-time error stop's report. Toolchains whose library lacks
+// std::source_location (the WebAssembly one) get the same file and line from the compiler.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+class SourceLocation {
+  public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            std::uint_least32_t line = __builtin_LINE()) {
+        SourceLocation where;
+        where.file_ = file;
+        where.line_ = line;
+        return where;
+    }
+    constexpr const char* file_name() const { return file_; }
+    constexpr std::uint_least32_t line() const { return line_; }
+
+  private:
+    const char* file_ = "";
+    std::uint_least32_t line_ = 0;
+};
+#endif
 
 // ---- I/O ports ------------------------------------------------------------------------------
 // An unassigned port reads 0xFF and ignores writes, as on an ISA bus with nothing behind it.
@@ -77,8 +102,7 @@ std::int32_t FreeHeapBytes();
 // The language run time's stop for errors the program does not test itself: writes
 // "Runtime error N at LOCATION." on standard output and ends with exit code N. Runs no shutdown
 // of the program; exit hooks registered with SetRunTimeStopHook run first.
-[[noreturn]] void RunTimeError(int code,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void RunTimeError(int code, SourceLocation where = SourceLocation::current());
 constexpr int ErrorFileRead = 100;      // a read delivered fewer bytes than asked
 constexpr int ErrorHeapOverflow = 203;  // the heap is exhausted
 // One hook, run by RunTimeError before the report (the music uses it to give the timer back).
