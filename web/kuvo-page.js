@@ -29,6 +29,7 @@
     sound: 'off',       // off (no Web Audio), waiting (for a gesture), running
     missing: [],        // data files the site does not have
     tapped: null,       // Float32Array of the samples heard, with tap=S
+    tappedSamples: 0,   // how much of it is filled
     figures: () => ({
       runningMs: runtimeReady ? Module._kuvo_running_ms() : 0,
       pictures: runtimeReady ? Module._kuvo_pictures() : 0,
@@ -182,6 +183,7 @@
         const n = Math.min(input.length, tapSamples - tapped);
         kuvo.tapped.set(input.subarray(0, n), tapped);
         tapped += n;
+        kuvo.tappedSamples = tapped;
       }
     };
     source.connect(tap);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program's exits on bad data in the page: for each case the native build was run with
+// (a data file missing, or empty), a site with the same data files shows the same standard
+// output and exit code in the page, in place of the picture.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const test = require('node:test');
+const c = require('./common.js');
+
+const DataFiles = ['KUVO.DAT', 'Ascii.Fnt', 'GHan10.Fnt', 'Kuvo.BGM'];
+
+function cases() {
+  return fs.readFileSync(path.join(c.reference, 'exits.tsv'), 'latin1').trim().split('\n')
+    .map((line) => {
+      const [name, code, output] = line.split('\t');
+      return { name, exitCode: Number(code), output: output.replace(/\\n/g, '\n') };
+    });
+}
+
+// The site with the case's data files in place of its own.
+function siteFor(name) {
+  const root = path.join(c.work, 'sites', name);
+  fs.rmSync(root, { recursive: true, force: true });
+  fs.mkdirSync(root, { recursive: true });
+  for (const file of fs.readdirSync(c.site)) {
+    if (!DataFiles.includes(file)) fs.copyFileSync(path.join(c.site, file), path.join(root, file));
+  }
+  const data = path.join(c.work, 'cases', name);
+  for (const file of fs.readdirSync(data)) {
+    fs.copyFileSync(path.join(data, file), path.join(root, file));
+  }
+  return root;
+}
+
+for (const expected of cases()) {
+  test(`the page with ${expected.name}`, async () => {
+    await c.withBrowser({}, async (browser, server) => {
+      const page = await c.driver.openGame(browser, server.url);
+      await c.driver.waitForState(page, () => window.kuvo.state === 'ended', 'the end');
+      const shown = await page.evaluate(() => ({
+        exitCode: window.kuvo.exitCode,
+        output: window.kuvo.output,
+        text: document.getElementById('text-screen').textContent,
+        textShown: !document.getElementById('text-screen').hidden,
+      }));
+      assert.strictEqual(shown.output, expected.output);
+      assert.strictEqual(shown.exitCode, expected.exitCode);
+      assert.ok(shown.textShown, 'the text screen is shown');
+      assert.ok(shown.text.startsWith(expected.output), shown.text);
+    }, siteFor(expected.name));
+  });
+}

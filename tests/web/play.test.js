@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A whole game in the page with real key presses: the map of a seed as the native build draws
+// it, a walk, the command menu (the same picture, its frame on the same pixels), the status
+// window, and quit, after which the page shows the program's end.
+'use strict';
+
+const assert = require('assert');
+const test = require('node:test');
+const c = require('./common.js');
+
+const Seed = 42;  // the seed the native pictures were made with
+
+test('a whole game in the page', async () => {
+  const colours = c.palette();
+  const frame = colours[c.FrameColour];
+  const map = c.referencePicture('map.rgb');
+  const menu = c.referencePicture('menu.rgb');
+  await c.withBrowser({}, async (browser, server) => {
+    const page = await c.driver.openGame(browser, server.url, `seed=${Seed}`);
+    const title = await page.title();
+    assert.strictEqual(title, 'Kuvo');
+
+    // The map of the seed, pixel for pixel as natively.
+    let picture = await c.waitForEqualPicture(page, 'the map of the native build', map);
+
+    // Each arrow turns the view character and moves on its stride: the picture changes.
+    for (const key of ['ArrowRight', 'ArrowDown']) {
+      const before = picture;
+      await page.keyboard.press(key);
+      picture = await c.waitForPicture(page, `the view after ${key}`,
+        (rgb) => c.differences(rgb, before).count > 0);
+    }
+
+    // The command menu over the last frame: the native build's picture after the same keys.
+    await page.keyboard.press('Escape');
+    picture = await c.waitForEqualPicture(page, 'the command menu of the native build', menu);
+    assert.deepStrictEqual(c.frameFaults(picture, c.MenuBox, frame), []);
+
+    // Line 2 is the status window: the name and the four values over the map.
+    await page.keyboard.press('ArrowDown');
+    picture = await c.waitForPicture(page, 'the highlight on line 2',
+      (rgb) => c.differences(rgb, menu).count > 0);
+    await page.keyboard.press('Enter');
+    picture = await c.waitForPicture(page, 'the status window', (rgb) => {
+      const [names, values] = c.statusPixels(rgb, colours);
+      return names >= 20 && values >= 50 && c.frameFaults(rgb, c.MenuBox, frame).length > 0;
+    });
+
+    // Quit through line 5 (Down skips the dimmed line 3): the page shows the end.
+    await page.keyboard.press('Escape');
+    await c.waitForPicture(page, 'the command menu',
+      (rgb) => c.frameFaults(rgb, c.MenuBox, frame).length === 0);
+    let last = await c.driver.canvasRgb(page);
+    for (let line = 0; line < 3; ++line) {
+      const before = last;
+      await page.keyboard.press('ArrowDown');
+      last = await c.waitForPicture(page, 'the highlight moving down',
+        (rgb) => c.differences(rgb, before).count > 0);
+    }
+    await page.keyboard.press('Enter');
+    await c.driver.waitForState(page, () => window.kuvo.state === 'ended', 'the end');
+    const end = await page.evaluate(() => ({
+      exitCode: window.kuvo.exitCode,
+      output: window.kuvo.output,
+      text: document.getElementById('text-screen').textContent,
+      textShown: !document.getElementById('text-screen').hidden,
+      canvasShown: !document.getElementById('screen').hidden,
+    }));
+    assert.strictEqual(end.exitCode, 0);
+    assert.strictEqual(end.output, 'Initializing Map...\n');
+    assert.ok(end.textShown && !end.canvasShown, 'the text screen in place of the picture');
+    assert.match(end.text, /^Initializing Map\.\.\.\n/);
+    assert.match(end.text, /The program has ended \(exit code 0\)/);
+  });
+});
