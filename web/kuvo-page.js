@@ -103,24 +103,63 @@
     }
   }
 
-  function twoDigits(n) {
-    return String(n).padStart(2, '0');
+  // ---- Saved pictures: indexed PNGs, the palette's 6-bit values expanded to 8 bits ----------
+  const CrcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  function pngChunk(type, data) {
+    const chunk = new Uint8Array(12 + data.length);
+    const view = new DataView(chunk.buffer);
+    view.setUint32(0, data.length);
+    for (let i = 0; i < 4; ++i) chunk[4 + i] = type.charCodeAt(i);
+    chunk.set(data, 8);
+    let crc = 0xFFFFFFFF;
+    for (let i = 4; i < 8 + data.length; ++i) crc = CrcTable[(crc ^ chunk[i]) & 0xFF] ^ (crc >>> 8);
+    view.setUint32(8 + data.length, (crc ^ 0xFFFFFFFF) >>> 0);
+    return chunk;
   }
 
-  function savePicture() {
-    const now = new Date();
-    const name = 'kuvo-' + now.getFullYear() + twoDigits(now.getMonth() + 1) +
-      twoDigits(now.getDate()) + '-' + twoDigits(now.getHours()) + twoDigits(now.getMinutes()) +
-      twoDigits(now.getSeconds()) + '.png';
-    canvas.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+  async function indexedPng(indices, palette) {
+    const header = new Uint8Array(13);
+    const view = new DataView(header.buffer);
+    view.setUint32(0, Width);
+    view.setUint32(4, Height);
+    header.set([8, 3, 0, 0, 0], 8);  // 8 bits, palette colour, deflate, no filter, no interlace
+    const rows = new Uint8Array((Width + 1) * Height);  // each row after its filter byte 0
+    for (let y = 0; y < Height; ++y) rows.set(indices.subarray(y * Width, (y + 1) * Width), y * (Width + 1) + 1);
+    const zlib = await new Response(new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'))).arrayBuffer();
+    return new Blob([
+      new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), pngChunk('IHDR', header),
+      pngChunk('PLTE', palette), pngChunk('IDAT', new Uint8Array(zlib)), pngChunk('IEND', new Uint8Array(0)),
+    ], { type: 'image/png' });
+  }
+
+  let savedPictures = 0;
+
+  // The picture at 1 x, as kuvo-0001.png, kuvo-0002.png, ... (the browser keeps earlier ones).
+  async function savePicture() {
+    if (!runtimeReady || kuvo.state !== 'running') return;
+    const buffer = Module._malloc(Width * Height + 768);
+    let indices = null;
+    let palette = null;
+    if (Module._kuvo_picture(buffer, buffer + Width * Height)) {
+      indices = Module.HEAPU8.slice(buffer, buffer + Width * Height);
+      palette = Module.HEAPU8.slice(buffer + Width * Height, buffer + Width * Height + 768);
+    }
+    Module._free(buffer);
+    if (!indices) return;
+    const blob = await indexedPng(indices, palette);
+    savedPictures += 1;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'kuvo-' + String(savedPictures).padStart(4, '0') + '.png';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   // ---- Keys -----------------------------------------------------------------------------------

@@ -212,8 +212,23 @@ EMSCRIPTEN_KEEPALIVE void kuvo_render_audio(std::int16_t* out, int count) {
     platform::AudioSamples += samples.size();
 }
 
-EMSCRIPTEN_KEEPALIVE int kuvo_sample_rate() {
-    return static_cast<int>(platform::OplSampleRateHz);
+// The picture as the DAC shows it, for a saved PNG: 640 x 480 palette indices and the 256
+// colours as 8-bit red, green and blue. The page calls it while the program waits, when the
+// picture is whole. Returns 0 in text mode.
+EMSCRIPTEN_KEEPALIVE int kuvo_picture(std::uint8_t* indices, std::uint8_t* palette) {
+    using platform::WebHost;
+    if (WebHost::Current == nullptr) return 0;
+    platform::Machine& machine = WebHost::Current->GetMachine();
+    if (!machine.Display().GraphicsMode()) return 0;
+    const auto memory = machine.Display().Memory().first(platform::Width * platform::Height);
+    std::copy(memory.begin(), memory.end(), indices);
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t rgb = machine.Dac().Rgb888(static_cast<std::uint8_t>(i));
+        palette[3 * i] = static_cast<std::uint8_t>(rgb >> 16);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(rgb);
+    }
+    return 1;
 }
 
 // Figures for the page: milliseconds the program ran and pictures it showed, milliseconds the
