@@ -3,6 +3,7 @@
 // 640 x 480 RGB bytes, and waiting for the canvas to show something.
 'use strict';
 
+const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const driver = require('../../web/driver.js');
@@ -117,6 +118,24 @@ async function waitForEqualPicture(page, what, expected) {
   }
 }
 
+// Waits for the program's end and checks what the page shows then: the program's standard
+// output on the text screen, in place of the picture, and its exit code.
+async function expectEnd(page, { exitCode, output }) {
+  await driver.waitForState(page, () => window.kuvo.state === 'ended', 'the end');
+  const shown = await page.evaluate(() => ({
+    exitCode: window.kuvo.exitCode,
+    output: window.kuvo.output,
+    text: document.getElementById('text-screen').textContent,
+    textShown: !document.getElementById('text-screen').hidden,
+    canvasShown: !document.getElementById('screen').hidden,
+  }));
+  assert.strictEqual(shown.output, output);
+  assert.strictEqual(shown.exitCode, exitCode);
+  assert.ok(shown.textShown && !shown.canvasShown, 'the text screen in place of the picture');
+  assert.ok(shown.text.startsWith(output), shown.text);
+  assert.ok(shown.text.includes(`The program has ended (exit code ${exitCode})`), shown.text);
+}
+
 // Runs `body(browser, server)` with a fresh browser and the site (or `root`) served.
 async function withBrowser(options, body, root = site) {
   const server = await driver.startServer(root);
@@ -131,5 +150,6 @@ async function withBrowser(options, body, root = site) {
 
 module.exports = {
   Width, Height, site, work, reference, MenuBox, FrameColour, driver, palette, pixel, differences,
-  frameFaults, statusPixels, waitForPicture, referencePicture, waitForEqualPicture, withBrowser,
+  frameFaults, statusPixels, waitForPicture, referencePicture, waitForEqualPicture, expectEnd,
+  withBrowser,
 };

@@ -4,7 +4,6 @@
 // output and exit code in the page, in place of the picture.
 'use strict';
 
-const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const test = require('node:test');
@@ -39,17 +38,7 @@ for (const expected of cases()) {
   test(`the page with ${expected.name}`, async () => {
     await c.withBrowser({}, async (browser, server) => {
       const page = await c.driver.openGame(browser, server.url);
-      await c.driver.waitForState(page, () => window.kuvo.state === 'ended', 'the end');
-      const shown = await page.evaluate(() => ({
-        exitCode: window.kuvo.exitCode,
-        output: window.kuvo.output,
-        text: document.getElementById('text-screen').textContent,
-        textShown: !document.getElementById('text-screen').hidden,
-      }));
-      assert.strictEqual(shown.output, expected.output);
-      assert.strictEqual(shown.exitCode, expected.exitCode);
-      assert.ok(shown.textShown, 'the text screen is shown');
-      assert.ok(shown.text.startsWith(expected.output), shown.text);
+      await c.expectEnd(page, expected);
     }, siteFor(expected.name));
   });
 }

@@ -58,18 +58,6 @@ test('a whole game in the page', async () => {
         (rgb) => c.differences(rgb, before).count > 0);
     }
     await page.keyboard.press('Enter');
-    await c.driver.waitForState(page, () => window.kuvo.state === 'ended', 'the end');
-    const end = await page.evaluate(() => ({
-      exitCode: window.kuvo.exitCode,
-      output: window.kuvo.output,
-      text: document.getElementById('text-screen').textContent,
-      textShown: !document.getElementById('text-screen').hidden,
-      canvasShown: !document.getElementById('screen').hidden,
-    }));
-    assert.strictEqual(end.exitCode, 0);
-    assert.strictEqual(end.output, 'Initializing Map...\n');
-    assert.ok(end.textShown && !end.canvasShown, 'the text screen in place of the picture');
-    assert.match(end.text, /^Initializing Map\.\.\.\n/);
-    assert.match(end.text, /The program has ended \(exit code 0\)/);
+    await c.expectEnd(page, { exitCode: 0, output: 'Initializing Map...\n' });
   });
 });
