@@ -26,6 +26,7 @@
     exitCode: null,
     output: '',         // the program's standard output, as text
     pictures: 0,        // pictures shown on the canvas
+    showMs: 0,          // time the canvas took to take them
     sound: 'off',       // off (no Web Audio), waiting (for a gesture), running
     missing: [],        // data files the site does not have
     tapped: null,       // Float32Array of the samples heard, with tap=S
@@ -72,9 +73,11 @@
 
   // ---- The picture ----------------------------------------------------------------------------
   function showPicture(rgba) {
+    const start = performance.now();
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, Width * Height * 4);
     context.putImageData(new ImageData(pixels, Width, Height), 0, 0);
     kuvo.pictures += 1;
+    kuvo.showMs += performance.now() - start;
   }
 
   function displayOpened(open) {

@@ -17,11 +17,12 @@ const driver = require('./driver.js');
     const page = await driver.openGame(chromium.browser, server.url, 'seed=42');
     await driver.waitForState(page, () => window.kuvo.sound === 'running', 'the sound');
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const f = await page.evaluate(() => window.kuvo.figures());
+    const f = await page.evaluate(() => ({ ...window.kuvo.figures(), showMs: window.kuvo.showMs }));
     const audioSeconds = f.audioSamples / 49716;
     console.log(`browser: ${(f.runningMs / f.pictures).toFixed(3)} ms a picture ` +
-      `(${f.pictures} pictures), sound ${(f.audioMs / audioSeconds).toFixed(2)} ms a second ` +
-      `of audio (${audioSeconds.toFixed(1)} s)`);
+      `(${f.pictures} pictures; of that ${(f.showMs / f.pictures).toFixed(3)} ms handing it to ` +
+      `the canvas), sound ${(f.audioMs / audioSeconds).toFixed(2)} ms a second of audio ` +
+      `(${audioSeconds.toFixed(1)} s)`);
   } finally {
     await chromium.close();
     await server.close();
