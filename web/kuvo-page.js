@@ -10,7 +10,7 @@
   const DataFiles = ['KUVO.DAT', 'Ascii.Fnt', 'GHan10.Fnt', 'Kuvo.BGM'];
   const Width = 640;
   const Height = 480;
-  const AudioBufferSamples = 2048;  // about 41 ms at the chip's 49,716 Hz
+  const AudioBufferSamples = 4096;  // about 82 ms at the chip's 49,716 Hz
 
   const params = new URLSearchParams(location.search);
   const stage = document.getElementById('stage');

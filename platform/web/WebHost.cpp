@@ -37,8 +37,8 @@ namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 480;
-// The machines this ran on drew about 25 frames a second; texts that live a number of frames
-// stay on screen as long as they did then.
+// At most 25 pictures a second, the desktop window's pace: a text that lives a number of frames
+// stays as long in the page as there.
 constexpr double FramePeriodMs = 40;
 // A wait with nothing new to show gives the page this long before looking again.
 constexpr double IdleWaitMs = 10;

@@ -29,7 +29,7 @@ using gamesupport::HarnessOptions;
 constexpr std::size_t Width = 640;
 constexpr std::size_t Height = 480;
 // The page's audio callback renders this many samples at a time.
-constexpr std::size_t ChunkSamples = 2048;
+constexpr std::size_t ChunkSamples = 4096;
 
 void WriteFile(const fs::path& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
