@@ -40,8 +40,8 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version" ]]; then
     fi
     list=/etc/apt/sources.list.d/kuvo-deb-src.sources
     for f in /etc/apt/sources.list.d/*.sources; do
-      [[ "$f" == "$list" ]] || sed -n '/^Types: deb$/,/^$/p' "$f"
-    done | sed 's/^Types: deb$/Types: deb-src/' >"$list"
+      [[ "$f" == "$list" ]] || { sed -n '/^Types: deb$/,/^$/p' "$f"; echo; }
+    done | sed 's/^Types: deb$/Types: deb-src/' | cat -s >"$list"
     if [[ -f /etc/apt/sources.list ]]; then
       grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/kuvo-deb-src.list || true
     fi
