@@ -10,6 +10,7 @@
 #include "game/World.h"
 #include "screen/Display.h"
 #include "screen/Keyboard.h"
+#include "text/JohabLiteral.h"
 #include "windows/MenuWindow.h"
 #include "windows/TimedTextList.h"
 
@@ -24,57 +25,31 @@ enum class MenuChoice : std::uint16_t {
     Quit = 5,
 };
 
-// The texts are Johab; the comments give them in Hangul.
-constexpr const char* MenuLines[] = {
-    " \xB7\xA1 \x89"
-    "A\xB7\xB1\xB7"
-    "e \xA2\xA9\x8C"
-    "a ",  // " 이 게임은 뭘까 "
-    " \x93w\x9D"
-    "b\xC3\xA1\x9Fi  \xA5\xA1\xB8"
-    "a ",  // " 능력치를  보자 "
-    " \xB5\xB3\xAD"
-    "e\xB7i  \xA4"
-    "a\x8E\x81\xB8"
-    "a ",  // " 옵션을  바꾸자 "
-    " \xAF\xA1\xB8\xF1\xB7i  \xA4"
-    "a\x8E\x85\x94"
-    "a ",  // " 시점을  바꾼다 "
-    " \x89"
-    "A\xB7\xB1\xB7i  \x8F{\x90\x85\x94"
-    "a ",  // " 게임을  끝낸다 "
-};
-// "< 베사 모드 쿼터뷰 롤플레잉 스크롤 >"
-constexpr const char* AboutTitle =
-    "< \xA5"
-    "A\xAC"
-    "a \xA1\xA1\x97"
-    "a \xC6\xA1\xC8\xE1\xA7"
-    "A \x9D\xA9\xCFi\x9D"
-    "A\xB7\xB7 "
-    "\xAF"
-    "a\xC7"
-    "a\x9D\xA9 >";
-// "  화살표: 이동  ESC: 메뉴 " - the keys of the game, shown dimmed under the title.
-constexpr const char* AboutKeys =
-    "  \xD1\xC1\xACi\xCE"
-    "a: \xB7\xA1\x95\xB7  ESC: \xA1"
-    "A\x93"
-    "A ";
+// The texts are written in Hangul and stored as Johab, the code the text drawing reads.
+constexpr auto MenuLine1 = JohabLiteral(" 이 게임은 뭘까 ");
+constexpr auto MenuLine2 = JohabLiteral(" 능력치를  보자 ");
+constexpr auto MenuLine3 = JohabLiteral(" 옵션을  바꾸자 ");
+constexpr auto MenuLine4 = JohabLiteral(" 시점을  바꾼다 ");
+constexpr auto MenuLine5 = JohabLiteral(" 게임을  끝낸다 ");
+constexpr const char* MenuLines[] = {MenuLine1.c_str(), MenuLine2.c_str(), MenuLine3.c_str(),
+                                     MenuLine4.c_str(), MenuLine5.c_str()};
+// Each menu line fills the window's width: 16 bytes with a space at either end.
+static_assert(MenuLine1.size() == 16 && MenuLine2.size() == 16 && MenuLine3.size() == 16 &&
+              MenuLine4.size() == 16 && MenuLine5.size() == 16);
 
-constexpr const char* NameLabel = "\xB7\xA1    \x9Fq : ";  // "이    름 : "
-constexpr const char* HpLabel =
-    "\xC1"
-    "A    \x9D"
-    "b : ";  // "체    력 : "
-constexpr const char* MpLabel =
-    "\xA0"
-    "a    \x9D"
-    "b : ";  // "마    력 : "
-constexpr const char* LevelLabel =
-    "\x9D"
-    "A    \xA5I : ";                                            // "레    벨 : "
-constexpr const char* ExpLabel = "\x89w \xD0\xF1 \xC3\xA1 : ";  // "경 험 치 : "
+constexpr auto AboutTitle = JohabLiteral("< 베사 모드 쿼터뷰 롤플레잉 스크롤 >");
+static_assert(AboutTitle.size() == 36);
+// The keys of the game, shown dimmed under the title.
+constexpr auto AboutKeys = JohabLiteral("  화살표: 이동  ESC: 메뉴 ");
+
+// The status labels line up the values after them: 11 bytes each, ending in a space.
+constexpr auto NameLabel = JohabLiteral("이    름 : ");
+constexpr auto HpLabel = JohabLiteral("체    력 : ");
+constexpr auto MpLabel = JohabLiteral("마    력 : ");
+constexpr auto LevelLabel = JohabLiteral("레    벨 : ");
+constexpr auto ExpLabel = JohabLiteral("경 험 치 : ");
+static_assert(NameLabel.size() == 11 && HpLabel.size() == 11 && MpLabel.size() == 11 &&
+              LevelLabel.size() == 11 && ExpLabel.size() == 11);
 
 constexpr std::uint16_t StatusColumn = 32;
 constexpr std::uint16_t StatusRow = 10;
@@ -86,8 +61,8 @@ constexpr std::uint8_t ValueColour = 56;
 // closed, the run-time stop), and the unwinding takes the window with it.
 void AboutBox() {
     auto box = std::make_unique<MenuWindow>(20, 39, 10, 152, 79, 88, 2);
-    box->SetLine(1, MenuText(AboutTitle));
-    box->SetLine(2, MenuText(AboutKeys));
+    box->SetLine(1, MenuText(AboutTitle.c_str()));
+    box->SetLine(2, MenuText(AboutKeys.c_str()));
     box->DisableLine(2);
     box->Draw();
     PresentFrame();
@@ -151,7 +126,7 @@ std::string FormatNumber(std::int16_t value, std::size_t places) {
 void ShowStatus(const Character& c) {
     const auto x = static_cast<std::uint16_t>(StatusColumn * 8);
     auto row = [](int r) { return static_cast<std::uint16_t>(r * 16); };
-    MenuText name(NameLabel);
+    MenuText name(NameLabel.c_str());
     name.Append(c.Name().View());
     Overlay->Add(x, row(StatusRow - 1), name, NameColour, true, StatusFrames);
     const struct {
@@ -160,10 +135,10 @@ void ShowStatus(const Character& c) {
         std::size_t places;
         const char* unit;
     } lines[] = {
-        {HpLabel, c.Hp(), 5, "%"},
-        {MpLabel, c.Mp(), 5, "%"},
-        {LevelLabel, c.Level(), 6, ""},
-        {ExpLabel, c.Exp(), 6, ""},
+        {HpLabel.c_str(), c.Hp(), 5, "%"},
+        {MpLabel.c_str(), c.Mp(), 5, "%"},
+        {LevelLabel.c_str(), c.Level(), 6, ""},
+        {ExpLabel.c_str(), c.Exp(), 6, ""},
     };
     int r = StatusRow + 1;
     for (const auto& line : lines) {
