@@ -1,36 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "text/JohabLiteral.h"
 #include "tools/fontgen/ComponentFit.h"
-#include "tools/fontgen/JohabText.h"
+#include "tools/fontgen/SourceFont.h"
 #include "tools/fontgen/UnifontHex.h"
 
 namespace {
 
-TEST(Utf8ToJohab, KnownSyllablesAndAscii) {
-    EXPECT_EQ(Utf8ToJohab("\xEA\xB0\x80"), "\x88\x61");                // 가
-    EXPECT_EQ(Utf8ToJohab("\xED\x95\x9C"), "\xD0\x65");                // 한
-    EXPECT_EQ(Utf8ToJohab("\xEA\xBD\x83"), "\x8D\xB9");                // 꽃
-    EXPECT_EQ(Utf8ToJohab("A \xEC\x9D\x98"), "A \xB7\x81");            // A 의
-    EXPECT_THROW(Utf8ToJohab("\xE3\x81\x82"), std::invalid_argument);  // not Hangul
-}
+const char* const UnifontPath = "/usr/share/unifont/unifont.hex";
+const char* const UnifontLicence = "/usr/share/doc/unifont/copyright";
 
 TEST(GlyphsOfSyllableIndex, AgreesWithTheJohabCodeOfEverySyllable) {
     // The fit works in Unicode order, the game in Johab: both must pick the same components.
     for (int s = 0; s < SyllableCount; ++s) {
-        const char32_t code = 0xAC00 + static_cast<char32_t>(s);
-        const std::string utf8 = {static_cast<char>(0xE0 | (code >> 12)),
-                                  static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                                  static_cast<char>(0x80 | (code & 0x3F))};
-        const std::string johab = Utf8ToJohab(utf8);
-        ASSERT_EQ(johab.size(), 2u);
-        const SyllableGlyphs fromJohab = GlyphsOfSyllable(static_cast<std::uint8_t>(johab[0]),
-                                                          static_cast<std::uint8_t>(johab[1]));
+        const std::uint16_t code =
+            johab::SyllableCode(FirstSyllableCode + static_cast<char32_t>(s));
+        const SyllableGlyphs fromJohab = GlyphsOfSyllable(static_cast<std::uint8_t>(code >> 8),
+                                                          static_cast<std::uint8_t>(code & 0xFF));
         const SyllableGlyphs fromIndex = GlyphsOfSyllableIndex(s);
         ASSERT_EQ(fromIndex.initial, fromJohab.initial) << s;
         ASSERT_EQ(fromIndex.medial, fromJohab.medial) << s;
@@ -40,7 +36,7 @@ TEST(GlyphsOfSyllableIndex, AgreesWithTheJohabCodeOfEverySyllable) {
 
 TEST(FitComponents, RecoversSyllablesThatAreExactlyComposable) {
     // Targets made by OR-ing random components: a fit exists with no wrong pixel, and the
-    // fitter must find one.
+    // fitter must find one whatever the weights.
     ComponentGlyphs made{};
     std::mt19937 random(7);
     for (Bitmap16& glyph : made) {
@@ -48,19 +44,26 @@ TEST(FitComponents, RecoversSyllablesThatAreExactlyComposable) {
             row = static_cast<std::uint16_t>(random() & random() & random());  // sparse ink
         }
     }
-    std::vector<Bitmap16> targets;
-    for (int s = 0; s < SyllableCount; ++s)
-        targets.push_back(Compose(made, GlyphsOfSyllableIndex(s)));
-    const FitFigures figures = MeasureFit(FitComponents(targets), targets);
-    EXPECT_EQ(figures.wrongPixels, 0);
-    EXPECT_EQ(figures.exactSyllables, SyllableCount);
-    EXPECT_DOUBLE_EQ(figures.InkAgreement(), 1.0);
+    SyllableTargets targets;
+    std::vector<int> weights(SyllableCount);
+    for (int s = 0; s < SyllableCount; ++s) {
+        targets.glyphs[static_cast<std::size_t>(s)] = ComposeSyllable(made, s);
+        targets.present[static_cast<std::size_t>(s)] = true;
+        weights[static_cast<std::size_t>(s)] = 1 + s % 7;
+    }
+    FitCosts costs;
+    costs.zones = false;  // random glyphs have no zones to keep
+    const ComponentGlyphs fitted = FitComponents(targets, weights, costs);
+    for (int s = 0; s < SyllableCount; ++s) {
+        ASSERT_EQ(ComposeSyllable(fitted, s), targets.glyphs[static_cast<std::size_t>(s)]) << s;
+    }
 }
 
 TEST(UnifontHex, ReadsNarrowAndWideGlyphsAndRefusesBadLines) {
     {
         std::ofstream out("fixture.hex");
-        out << "0041:0000000018242442427E424242420000\n"
+        out << "# a comment line\n"
+               "0041:0000000018242442427E424242420000\n"
                "AC00:00000000001000101F9000900090009E01100110021004101810001000100000\n"
                "1F600:00000000000000000000000000000000\n";  // beyond the BMP: skipped
     }
@@ -81,6 +84,137 @@ TEST(UnifontHex, ReadsNarrowAndWideGlyphsAndRefusesBadLines) {
         std::ofstream("bad.hex") << bad;
         EXPECT_THROW(UnifontHex("bad.hex"), std::runtime_error) << bad;
     }
+}
+
+// A 16-pixel BDF font in the given character set holding the given glyphs (code, bitmap).
+void WriteBdf(const std::string& path, const std::string& registry, const std::string& encoding,
+              const std::vector<std::pair<unsigned, Bitmap16>>& glyphs) {
+    std::ofstream out(path);
+    out << "STARTFONT 2.1\nFONT -fixture-test-medium-r-normal--16-160-75-75-c-160-" << registry
+        << "-" << encoding << "\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\n"
+        << "STARTPROPERTIES 5\nPIXEL_SIZE 16\nFONT_ASCENT 14\nFONT_DESCENT 2\n"
+        << "CHARSET_REGISTRY \"" << registry << "\"\nCHARSET_ENCODING \"" << encoding
+        << "\"\nENDPROPERTIES\nCHARS " << glyphs.size() << "\n";
+    for (const auto& [code, rows] : glyphs) {
+        out << "STARTCHAR c" << std::hex << code << std::dec << "\nENCODING " << code
+            << "\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 -2\nBITMAP\n";
+        for (const std::uint16_t row : rows) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%04X\n", row);
+            out << digits;
+        }
+        out << "ENDCHAR\n";
+    }
+    out << "ENDFONT\n";
+}
+
+Bitmap16 UnifontGlyph(char32_t c) {
+    return UnifontHex(UnifontPath).Glyph(c)->rows;
+}
+
+TEST(SourceFont, ReadsBdfThroughFreeTypeInEachCharacterSet) {
+    const Bitmap16 ga = UnifontGlyph(0xAC00);   // 가
+    const Bitmap16 gak = UnifontGlyph(0xAC01);  // 각
+    const struct {
+        const char* registry;
+        const char* encoding;
+        unsigned gaCode;
+        unsigned gakCode;
+    } sets[] = {
+        {"ISO10646", "1", 0xAC00, 0xAC01},
+        {"KSC5601.1987", "0", 0x3021, 0x3022},  // KS X 1001 row 16, as 7-bit bytes
+        {"KSC5601.1992", "3", 0x8861, 0x8862},  // Johab
+    };
+    for (const auto& set : sets) {
+        WriteBdf("fixture.bdf", set.registry, set.encoding, {{set.gaCode, ga}, {set.gakCode, gak}});
+        const auto font = OpenSourceFont("fixture.bdf");
+        const auto readGa = font->Glyph(0xAC00);
+        const auto readGak = font->Glyph(0xAC01);
+        ASSERT_TRUE(readGa && readGak) << set.registry;
+        EXPECT_EQ(readGa->rows, ga) << set.registry;
+        EXPECT_EQ(readGa->width, 16) << set.registry;
+        EXPECT_EQ(readGak->rows, gak) << set.registry;
+        EXPECT_FALSE(font->Glyph(0xAC02)) << set.registry;  // 갂: not in the font
+    }
+    WriteBdf("fixture.bdf", "BIG5.ETEN", "0", {{0xA440, ga}});
+    EXPECT_THROW(OpenSourceFont("fixture.bdf"), std::runtime_error);
+}
+
+struct ToolRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ToolRun Fontgen(const std::string& arguments) {
+    const std::string command = std::string(KUVO_FONTGEN) + " " + arguments + " >run.out 2>run.err";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll("run.out"), ReadAll("run.err")};
+}
+
+std::string UnifontAscii() {
+    return std::string(" --ascii ") + UnifontPath + " --ascii-licence " + UnifontLicence;
+}
+
+TEST(FontgenTool, NamesEveryNeededSyllableTheFontLacks) {
+    std::filesystem::remove_all("out");
+    WriteBdf("two.bdf", "KSC5601.1987", "0", {{0x3021, UnifontGlyph(0xAC00)}});
+    std::ofstream("two-licence.txt") << "Fixture licence.\n";
+    const ToolRun run =
+        Fontgen("--font two.bdf --licence two-licence.txt" + UnifontAscii() + " out");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("2349 needed syllables missing from two.bdf"), std::string::npos)
+        << run.err;
+    for (const char* name : {" 각", " 뭘", " 꾼", " 힝"}) {
+        EXPECT_NE(run.err.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(run.err.find(" 가 "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("out/GHan10.Fnt"));
+}
+
+TEST(FontgenTool, FillsFromASecondFontAndCarriesBothLicences) {
+    std::filesystem::remove_all("out");
+    WriteBdf("two.bdf", "KSC5601.1987", "0", {{0x3021, UnifontGlyph(0xAC00)}});
+    std::ofstream("two-licence.txt") << "Fixture licence.\n";
+    const ToolRun run =
+        Fontgen("--font two.bdf --licence two-licence.txt --fill " + std::string(UnifontPath) +
+                " --fill-licence " + UnifontLicence + UnifontAscii() + " out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("2349 syllables filled from unifont.hex"), std::string::npos) << run.out;
+    const std::string licence = ReadAll("out/FONTS-LICENSE");
+    const std::size_t fixture = licence.find("Fixture licence.");
+    const std::size_t unifont = licence.find(ReadAll(UnifontLicence));
+    EXPECT_NE(fixture, std::string::npos);
+    EXPECT_NE(unifont, std::string::npos);
+    EXPECT_NE(licence.find("two.bdf: the Hangul syllables"), std::string::npos) << licence;
+    EXPECT_EQ(std::filesystem::file_size("out/GHan10.Fnt"), 344u * 32);
+}
+
+TEST(FontgenTool, CommandLine) {
+    std::filesystem::remove_all("out");
+    const ToolRun unknown = Fontgen(std::string("--font ") + UnifontPath + " --licence " +
+                                    UnifontLicence + " --bogus out");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.out.empty());
+    EXPECT_EQ(unknown.err.rfind("kuvo_fontgen: ", 0), 0u) << unknown.err;
+    EXPECT_NE(unknown.err.find("--bogus"), unknown.err.find('\n')) << unknown.err;
+    EXPECT_LT(unknown.err.find("--bogus"), unknown.err.find('\n')) << unknown.err;
+    EXPECT_NE(unknown.err.find("Usage:"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists("out"));
+
+    const ToolRun version = Fontgen("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kuvo_fontgen ", 0), 0u) << version.out;
+    const ToolRun help = Fontgen("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--fill"), std::string::npos);
 }
 
 }  // namespace

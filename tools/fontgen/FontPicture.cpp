@@ -2,20 +2,22 @@
 #include "tools/fontgen/FontPicture.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr int Scale = 2;
+constexpr int Scale = 3;
 constexpr std::uint8_t Paper = 0;
 constexpr std::uint8_t Ink = 1;
 constexpr std::uint8_t CellShade = 2;
 constexpr std::uint8_t LabelInk = 3;
+constexpr std::uint8_t Warning = 4;
 constexpr int Cell = 18;  // 16 pixels and a gap
 
 class Canvas {
   public:
-    Canvas(PaletteImage& target, const AsciiFont& font) : image(target), ascii(font) {}
+    Canvas(png::IndexedPicture& target, const AsciiFont& font) : image(target), ascii(font) {}
 
     void Glyph(int x, int y, const Bitmap16& rows, int width, std::uint8_t colour) {
         for (int r = 0; r < 16; ++r) {
@@ -30,9 +32,9 @@ class Canvas {
         }
     }
     // ASCII labels, straight from the ASCII glyphs.
-    void Label(int x, int y, std::string_view text) {
+    void Label(int x, int y, std::string_view text, std::uint8_t colour = LabelInk) {
         for (const char ch : text) {
-            Glyph(x, y, AsciiBitmap(static_cast<std::uint8_t>(ch)), 8, LabelInk);
+            Glyph(x, y, AsciiBitmap(static_cast<std::uint8_t>(ch)), 8, colour);
             x += 8;
         }
     }
@@ -58,11 +60,15 @@ class Canvas {
     }
     void Dot(int x, int y, std::uint8_t colour) {
         for (int dy = 0; dy < Scale; ++dy) {
-            for (int dx = 0; dx < Scale; ++dx) image.Set(x * Scale + dx, y * Scale + dy, colour);
+            for (int dx = 0; dx < Scale; ++dx) {
+                const auto at =
+                    static_cast<std::size_t>((y * Scale + dy) * image.width + x * Scale + dx);
+                image.pixels[at] = colour;
+            }
         }
     }
 
-    PaletteImage& image;
+    png::IndexedPicture& image;
     const AsciiFont& ascii;
 };
 
@@ -89,19 +95,29 @@ std::vector<SetRow> SetRows() {
 
 }  // namespace
 
-PaletteImage DrawFontPicture(const ComponentGlyphs& components, const AsciiFont& ascii,
-                             const std::vector<SampleLine>& samples) {
+png::IndexedPicture DrawFontPicture(const ComponentGlyphs& components, const AsciiFont& ascii,
+                                    const std::vector<SampleLine>& samples,
+                                    const SyllableTargets& targets,
+                                    const std::vector<WorstSyllable>& worst,
+                                    const std::string& sourceName) {
     constexpr int Margin = 8;
     constexpr int LabelWidth = 32;
     const std::vector<SetRow> rows = SetRows();
     constexpr int ColumnWidth = 312;  // the longest sample line, 36 bytes, and a gap
+    constexpr int WorstPerRow = 10;
+    constexpr int PairWidth = 60;  // composed, source, and room for the figure below
     const int width = Margin * 2 + std::max(LabelWidth + FinalJamoCount * Cell, 2 * ColumnWidth);
     const int componentsHeight = 24 + static_cast<int>(rows.size()) * Cell;
-    const int samplesHeight = 48 + static_cast<int>(samples.size()) * 20;
-    const int height = Margin * 2 + componentsHeight + samplesHeight;
+    const int samplesHeight = 40 + static_cast<int>(samples.size()) * 20;
+    const int worstRows = (static_cast<int>(worst.size()) + WorstPerRow - 1) / WorstPerRow;
+    const int worstHeight = 40 + worstRows * 40;
+    const int height = Margin * 2 + componentsHeight + samplesHeight + worstHeight;
 
-    PaletteImage image(width * Scale, height * Scale, Paper);
-    image.palette = {{255, 255, 255}, {16, 16, 16}, {226, 226, 232}, {40, 60, 150}};
+    png::IndexedPicture image;
+    image.width = width * Scale;
+    image.height = height * Scale;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), Paper);
+    image.palette = {{255, 255, 255}, {16, 16, 16}, {226, 226, 232}, {40, 60, 150}, {190, 30, 30}};
     Canvas canvas(image, ascii);
 
     int y = Margin;
@@ -118,8 +134,8 @@ PaletteImage DrawFontPicture(const ComponentGlyphs& components, const AsciiFont&
     }
 
     y += 16;
-    canvas.Label(Margin, y, "Composed from the components");
-    canvas.Label(Margin + ColumnWidth, y, "Unifont");
+    canvas.Label(Margin, y, "The game's texts, composed");
+    canvas.Label(Margin + ColumnWidth, y, sourceName);
     y += 24;
     for (const SampleLine& sample : samples) {
         canvas.Text(Margin, y, sample.johab, components);
@@ -129,6 +145,23 @@ PaletteImage DrawFontPicture(const ComponentGlyphs& components, const AsciiFont&
             x += glyph.width;
         }
         y += 20;
+    }
+
+    y += 16;
+    canvas.Label(Margin, y, "Least legible: composed, then " + sourceName + "; % ink agreement");
+    y += 24;
+    for (std::size_t i = 0; i < worst.size(); ++i) {
+        const int x = Margin + static_cast<int>(i % WorstPerRow) * PairWidth;
+        const int top = y + static_cast<int>(i / WorstPerRow) * 40;
+        const int s = worst[i].syllable;
+        canvas.Shade(x, top, 16, 16);
+        canvas.Glyph(x, top, ComposeSyllable(components, s), 16, Ink);
+        canvas.Shade(x + 18, top, 16, 16);
+        canvas.Glyph(x + 18, top, targets.glyphs[static_cast<std::size_t>(s)], 16, Ink);
+        canvas.Label(
+            x, top + 18,
+            std::to_string(worst[i].agreementPercent) + "%" + (worst[i].confused ? " x" : ""),
+            worst[i].confused ? Warning : LabelInk);
     }
     return image;
 }

@@ -40,7 +40,7 @@ UnifontHex::UnifontHex(const std::string& path) {
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (line.empty()) continue;
+        if (line.empty() || line[0] == '#') continue;  // comments, in hand-written files
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0 || colon > 6) {
             throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": no code point");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Reads the glyphs of a Unifont .hex file ("XXXX:hexdigits", one glyph a line).
+// Reads the glyphs of a Unifont .hex file ("XXXX:hexdigits", one glyph a line; lines that start
+// with "#" are comments).
 #pragma once
 
 #include <array>

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Legibility of the GHan10.Fnt the build made, against Unifont's own syllables.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/fontgen/Legibility.h"
+#include "tools/fontgen/SourceFont.h"
+
+namespace {
+
+struct Fixture {
+    ComponentGlyphs components{};
+    SyllableTargets targets;
+    std::vector<bool> ks = KsX1001Syllables();
+    std::vector<SyllableScore> scores;
+};
+
+const Fixture& Built() {
+    static const Fixture fixture = [] {
+        Fixture f;
+        std::ifstream in(std::string(KUVO_RUN_DIR) + "/GHan10.Fnt", std::ios::binary);
+        for (Bitmap16& glyph : f.components) {
+            for (std::uint16_t& row : glyph) {
+                unsigned char bytes[2] = {};
+                in.read(reinterpret_cast<char*>(bytes), 2);
+                row = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+            }
+        }
+        EXPECT_TRUE(in.good()) << "GHan10.Fnt short";
+        const auto unifont = OpenSourceFont("/usr/share/unifont/unifont.hex");
+        for (int s = 0; s < SyllableCount; ++s) {
+            const auto glyph = unifont->Glyph(FirstSyllableCode + static_cast<char32_t>(s));
+            f.targets.glyphs[static_cast<std::size_t>(s)] = glyph->rows;
+            f.targets.present[static_cast<std::size_t>(s)] = true;
+        }
+        std::vector<bool> judged = f.ks;
+        for (const int s : GameSyllables()) judged[static_cast<std::size_t>(s)] = true;
+        f.scores = ScoreSyllables(f.components, f.targets, judged);
+        return f;
+    }();
+    return fixture;
+}
+
+// Unifont lowers the bar of ㅜ and ㅠ by one row before a final ㄴ and before no other final.
+// One vowel glyph serves every final, so it keeps the bar where the other 26 finals want it
+// and the stem shows above each of them (see StemOfTheLongVowels); these syllables are a row
+// off from Unifont's by that bar.
+bool BarSitsHigherThanUnifonts(int syllable) {
+    const int v = syllable / (FinalJamoCount + 1) % MedialJamoCount;
+    const int t = syllable % (FinalJamoCount + 1);
+    return (v == 13 || v == 17) && t == 4;
+}
+
+TEST(FontLegibility, EverySyllableOfTheGameTextsReadsAsItself) {
+    constexpr int FewPixels = 3;
+    const Fixture& f = Built();
+    for (const std::string& text : GameTexts()) {
+        for (const int s : SyllablesOf(text)) {
+            const SyllableScore& score = f.scores[static_cast<std::size_t>(s)];
+            if (BarSitsHigherThanUnifonts(s)) {
+                EXPECT_LE(score.wrongPixels, 2 * 13 + FewPixels)
+                    << SyllableUtf8(s) << " in " << text;
+                continue;
+            }
+            EXPECT_FALSE(score.confused) << SyllableUtf8(s) << " in \"" << text << "\" reads like "
+                                         << SyllableUtf8(score.nearest);
+            EXPECT_LE(score.wrongPixels, FewPixels) << SyllableUtf8(s) << " in \"" << text << "\"";
+        }
+    }
+}
+
+int InkIn(std::uint16_t row) {
+    return std::popcount(static_cast<unsigned>(row));
+}
+
+TEST(FontLegibility, StemOfTheLongVowels) {
+    // ㅜ and ㅠ with a final: one bar, then at least two rows of stem before the final begins,
+    // in the stem columns Unifont draws.
+    const Fixture& f = Built();
+    for (const int v : {13, 17}) {
+        for (int l = 0; l < InitialJamoCount; ++l) {
+            for (int t = 1; t <= FinalJamoCount; ++t) {
+                const int s = (l * MedialJamoCount + v) * (FinalJamoCount + 1) + t;
+                const std::string name = SyllableUtf8(s);
+                const Bitmap16 made = ComposeSyllable(f.components, s);
+                const Bitmap16& unifont = f.targets.glyphs[static_cast<std::size_t>(s)];
+                std::size_t bar = 5;
+                while (bar < 10 && InkIn(made[bar]) < 11) ++bar;
+                ASSERT_LT(bar, 10u) << name << ": no bar";
+                EXPECT_LT(InkIn(made[bar + 1]), 11) << name << ": the bar doubles";
+                std::size_t unifontBar = 5;
+                while (InkIn(unifont[unifontBar]) < 11) ++unifontBar;
+                const std::uint16_t stem = unifont[unifontBar + 1];
+                const Bitmap16& final =
+                    f.components[static_cast<std::size_t>(GlyphsOfSyllableIndex(s).final)];
+                for (const std::size_t row : {bar + 1, bar + 2}) {
+                    EXPECT_EQ(made[row] & stem, stem) << name << ": stem missing in row " << row;
+                    EXPECT_EQ(final[row], 0) << name << ": the final reaches row " << row;
+                }
+            }
+        }
+    }
+}
+
+TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
+    // Where the fit stands today; a change that confuses more syllables must say why.
+    constexpr std::size_t Reached = 92;
+    const Fixture& f = Built();
+    std::string confused;
+    std::size_t count = 0;
+    for (int s = 0; s < SyllableCount; ++s) {
+        if (f.ks[static_cast<std::size_t>(s)] && f.scores[static_cast<std::size_t>(s)].confused) {
+            ++count;
+            confused += " " + SyllableUtf8(s);
+        }
+    }
+    EXPECT_LE(count, Reached) << confused;
+}
+
+}  // namespace

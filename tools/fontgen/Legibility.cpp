@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tools/fontgen/Legibility.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+using Packed = std::array<std::uint64_t, 4>;
+
+Packed Pack(const Bitmap16& glyph) {
+    Packed packed{};
+    for (std::size_t r = 0; r < 16; ++r) packed[r / 4] |= std::uint64_t{glyph[r]} << (16 * (r % 4));
+    return packed;
+}
+
+int Distance(const Packed& a, const Packed& b) {
+    return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) +
+           std::popcount(a[3] ^ b[3]);
+}
+
+std::string Percent(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%", 100.0 * share);
+    return text;
+}
+
+}  // namespace
+
+std::vector<SyllableScore> ScoreSyllables(const ComponentGlyphs& components,
+                                          const SyllableTargets& targets,
+                                          const std::vector<bool>& checkConfusion) {
+    std::vector<Packed> sources;
+    std::vector<int> sourceSyllable;
+    for (int s = 0; s < SyllableCount; ++s) {
+        if (!targets.present[static_cast<std::size_t>(s)]) continue;
+        sources.push_back(Pack(targets.glyphs[static_cast<std::size_t>(s)]));
+        sourceSyllable.push_back(s);
+    }
+    std::vector<SyllableScore> scores(SyllableCount);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const int s = sourceSyllable[i];
+        SyllableScore& score = scores[static_cast<std::size_t>(s)];
+        const Bitmap16 made = ComposeSyllable(components, s);
+        const Bitmap16& want = targets.glyphs[static_cast<std::size_t>(s)];
+        for (std::size_t r = 0; r < 16; ++r) {
+            score.inkBoth += std::popcount(static_cast<unsigned>(made[r] & want[r]));
+            score.inkEither += std::popcount(static_cast<unsigned>(made[r] | want[r]));
+            score.wrongPixels += std::popcount(static_cast<unsigned>(made[r] ^ want[r]));
+        }
+        if (!checkConfusion[static_cast<std::size_t>(s)]) continue;
+        const Packed packed = Pack(made);
+        for (std::size_t j = 0; j < sources.size(); ++j) {
+            if (j != i && Distance(packed, sources[j]) <= score.wrongPixels) {
+                score.confused = true;
+                score.nearest = sourceSyllable[j];
+                break;
+            }
+        }
+    }
+    return scores;
+}
+
+LegibilityFigures SumUp(const std::vector<SyllableScore>& scores, const SyllableTargets& targets,
+                        const std::vector<bool>& ksX1001, const std::vector<int>& gameSyllables) {
+    LegibilityFigures figures;
+    long long bothAll = 0, eitherAll = 0, bothKs = 0, eitherKs = 0;
+    int under80 = 0;
+    figures.minimumAgreement = 1.0;
+    for (int s = 0; s < SyllableCount; ++s) {
+        const auto si = static_cast<std::size_t>(s);
+        if (!targets.present[si]) continue;
+        const SyllableScore& score = scores[si];
+        ++figures.syllables;
+        bothAll += score.inkBoth;
+        eitherAll += score.inkEither;
+        if (ksX1001[si]) {
+            bothKs += score.inkBoth;
+            eitherKs += score.inkEither;
+            if (score.confused) figures.confusedKs.push_back(s);
+        }
+        under80 += score.InkAgreement() < 0.8;
+        if (score.InkAgreement() < figures.minimumAgreement) {
+            figures.minimumAgreement = score.InkAgreement();
+            figures.worstSyllable = s;
+        }
+    }
+    const auto share = [](long long a, long long b) {
+        return b == 0 ? 1.0 : double(a) / double(b);
+    };
+    figures.inkAgreementAll = share(bothAll, eitherAll);
+    figures.inkAgreementKs = share(bothKs, eitherKs);
+    figures.shareUnder80 = share(under80, figures.syllables);
+    for (const int s : gameSyllables) {
+        const SyllableScore& score = scores[static_cast<std::size_t>(s)];
+        ++figures.gameSyllables;
+        figures.gameExact += score.wrongPixels == 0;
+        figures.gameWorstPixels = std::max(figures.gameWorstPixels, score.wrongPixels);
+        if (score.confused) figures.gameConfused.push_back(s);
+    }
+    return figures;
+}
+
+std::string DescribeFigures(const LegibilityFigures& figures, const std::string& sourceName) {
+    const auto names = [](const std::vector<int>& syllables) {
+        std::string text;
+        for (const int s : syllables) text += " " + SyllableUtf8(s);
+        return text;
+    };
+    std::string text = "fontgen: " + std::to_string(figures.syllables) +
+                       " syllables composed against " + sourceName + "\n";
+    text +=
+        "  ink agreement (inked in both / inked in either): " + Percent(figures.inkAgreementAll) +
+        " over all, " + Percent(figures.inkAgreementKs) + " over KS X 1001\n";
+    text += "  per syllable: minimum " + Percent(figures.minimumAgreement) +
+            (figures.worstSyllable >= 0 ? " (" + SyllableUtf8(figures.worstSyllable) + ")" : "") +
+            ", " + Percent(figures.shareUnder80) + " under 80 %\n";
+    text += "  game texts: " + std::to_string(figures.gameExact) + " of " +
+            std::to_string(figures.gameSyllables) + " syllables exact, at most " +
+            std::to_string(figures.gameWorstPixels) + " pixels off, " +
+            std::to_string(figures.gameConfused.size()) + " confused" +
+            names(figures.gameConfused) + "\n";
+    text += "  confused KS X 1001 syllables: " + std::to_string(figures.confusedKs.size()) +
+            names(figures.confusedKs) + "\n";
+    return text;
+}
+
+std::vector<int> LeastLegible(const std::vector<SyllableScore>& scores,
+                              const SyllableTargets& targets, std::size_t count) {
+    std::vector<int> order;
+    for (int s = 0; s < SyllableCount; ++s) {
+        if (targets.present[static_cast<std::size_t>(s)]) order.push_back(s);
+    }
+    const auto worse = [&](int a, int b) {
+        const SyllableScore& x = scores[static_cast<std::size_t>(a)];
+        const SyllableScore& y = scores[static_cast<std::size_t>(b)];
+        if (x.confused != y.confused) return x.confused;
+        if (x.InkAgreement() != y.InkAgreement()) return x.InkAgreement() < y.InkAgreement();
+        return a < b;
+    };
+    const std::size_t n = std::min(count, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
+                      worse);
+    order.resize(n);
+    return order;
+}

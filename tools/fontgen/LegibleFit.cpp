@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tools/fontgen/LegibleFit.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+constexpr int MaxWeight = 1000000;
+
+}  // namespace
+
+LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bool>& ksX1001,
+                            const std::vector<int>& gameSyllables, const LegibleWeights& plan) {
+    std::vector<int> weights(SyllableCount, plan.rest);
+    std::vector<bool> judged = ksX1001;
+    for (int s = 0; s < SyllableCount; ++s) {
+        if (ksX1001[static_cast<std::size_t>(s)])
+            weights[static_cast<std::size_t>(s)] = plan.ksX1001;
+    }
+    for (const int s : gameSyllables) {
+        weights[static_cast<std::size_t>(s)] = plan.game;
+        judged[static_cast<std::size_t>(s)] = true;
+    }
+
+    LegibleFit best;
+    // Game syllables confused, then KS X 1001 syllables confused, then the pixels the game's
+    // texts are off by.
+    std::tuple<std::size_t, std::size_t, int> bestRank{SIZE_MAX, SIZE_MAX, 0};
+    for (int round = 1; round <= plan.rounds; ++round) {
+        const ComponentGlyphs components = FitComponents(targets, weights, plan.costs, plan.fixed);
+        const std::vector<SyllableScore> scores = ScoreSyllables(components, targets, judged);
+        const LegibilityFigures figures = SumUp(scores, targets, ksX1001, gameSyllables);
+        const auto rank = std::make_tuple(figures.gameConfused.size(), figures.confusedKs.size(),
+                                          figures.gameWorstPixels);
+        best.rounds = round;
+        if (rank < bestRank) {
+            bestRank = rank;
+            best.components = components;
+            best.bestRound = round;
+        }
+        if (figures.gameConfused.empty() && figures.confusedKs.empty()) break;
+        for (int s = 0; s < SyllableCount; ++s) {
+            auto& weight = weights[static_cast<std::size_t>(s)];
+            if (scores[static_cast<std::size_t>(s)].confused)
+                weight = std::min(MaxWeight, weight * plan.confusedFactor);
+        }
+    }
+    return best;
+}
