@@ -7,20 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tools/fontgen/PackedGlyph.h"
+
 namespace {
 
-using Packed = std::array<std::uint64_t, 4>;
-
-Packed Pack(const Bitmap16& glyph) {
-    Packed packed{};
-    for (std::size_t r = 0; r < 16; ++r) packed[r / 4] |= std::uint64_t{glyph[r]} << (16 * (r % 4));
-    return packed;
-}
-
-int Distance(const Packed& a, const Packed& b) {
-    return std::popcount(a[0] ^ b[0]) + std::popcount(a[1] ^ b[1]) + std::popcount(a[2] ^ b[2]) +
-           std::popcount(a[3] ^ b[3]);
-}
+using Packed = PackedGlyph;
 
 std::string Percent(double share) {
     char text[32];

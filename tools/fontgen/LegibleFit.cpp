@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "tools/fontgen/ConfusionRepair.h"
+
 namespace {
 
 constexpr int MaxWeight = 1000000;
@@ -45,6 +47,12 @@ LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bo
             if (scores[static_cast<std::size_t>(s)].confused)
                 weight = std::min(MaxWeight, weight * plan.confusedFactor);
         }
+    }
+    if (plan.repair) {
+        RepairLimits limits;
+        limits.zones = plan.costs.zones ? ZoneLimits(targets) : limits.zones;
+        limits.fixed = plan.fixed;
+        best.repairs = RepairConfusion(best.components, targets, judged, gameSyllables, limits);
     }
     return best;
 }

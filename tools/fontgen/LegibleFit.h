@@ -14,13 +14,15 @@ struct LegibleWeights {
     int confusedFactor = 2;  // each round multiplies a confused syllable's weight by this
     int rounds = 3;
     FitCosts costs;
-    FixedGlyphs fixed;  // drawn by hand
+    FixedGlyphs fixed;   // drawn by hand
+    bool repair = true;  // pixel changes against the remaining confusions
 };
 
 struct LegibleFit {
     ComponentGlyphs components{};
     int rounds = 0;  // rounds run
     int bestRound = 0;
+    int repairs = 0;  // pixels the repair changed
 };
 
 LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bool>& ksX1001,

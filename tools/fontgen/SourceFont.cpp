@@ -143,7 +143,8 @@ class FreeTypeFont final : public SourceFont {
     }
 
     void Prepare() {
-        // The strike of 16 pixels; its ascent and descent centre it in the 16 rows.
+        // The strike of 16 pixels, centred in the 16 rows by its ascent and descent, or by the
+        // reach of its glyphs where some rise above the ascent or drop below the descent.
         int strike = -1;
         for (int i = 0; i < face->num_fixed_sizes; ++i) {
             const FT_Bitmap_Size& size = face->available_sizes[i];
@@ -152,6 +153,7 @@ class FreeTypeFont final : public SourceFont {
         if (strike < 0) throw std::runtime_error(Path() + " has no 16-pixel bitmap strike");
         if (FT_Select_Size(face, strike) != 0)
             throw std::runtime_error(Path() + ": cannot select the 16-pixel strike");
+        if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
         const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
         const int descent = static_cast<int>(-face->size->metrics.descender >> 6);
         baseline = ascent + std::max(0, 16 - ascent - descent) / 2;
@@ -163,7 +165,24 @@ class FreeTypeFont final : public SourceFont {
         if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry != nullptr)
             set = std::string(registry) + "-" + (encoding != nullptr ? encoding : "");
         codes = std::make_unique<CodeMap>(set);
-        if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
+        int highest = ascent;
+        int lowest = -descent;
+        // The reach of the Hangul syllables decides: the glyphs this tool is for.
+        for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+            const auto code = codes->Code(c);
+            const FT_UInt index = code ? FT_Get_Char_Index(face, *code) : 0;
+            if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+            highest = std::max(highest, face->glyph->bitmap_top);
+            lowest = std::min(lowest,
+                              face->glyph->bitmap_top - static_cast<int>(face->glyph->bitmap.rows));
+        }
+        if (highest - lowest > 16) {
+            throw std::runtime_error(Path() + ": its Hangul glyphs span " +
+                                     std::to_string(highest - lowest) +
+                                     " rows; a 16 x 16 font is needed");
+        }
+        if (highest > ascent || lowest < -descent)
+            baseline = highest + (16 - (highest - lowest)) / 2;
     }
 
     FT_Library library = nullptr;

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tools/fontgen/ConfusionRepair.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "tools/fontgen/PackedGlyph.h"
+
+namespace {
+
+using Packed = PackedGlyph;
+
+bool Bit(const Packed& p, int pixel) {
+    return (p[static_cast<std::size_t>(pixel / 64)] >> (pixel % 64)) & 1;
+}
+
+// The packed position of row r, column c (bit 15 of a row is column 0).
+int PixelOf(int r, int c) {
+    return 16 * r + (15 - c);
+}
+
+// The neighbours a syllable could be taken for: the source syllables nearest its own glyph and
+// nearest its composition as the repair starts.
+constexpr std::size_t Neighbours = 40;
+
+class Repair {
+  public:
+    Repair(ComponentGlyphs& glyphs, const SyllableTargets& source,
+           const std::vector<bool>& judgedSet, const std::vector<int>& gameSyllables,
+           const RepairLimits& repairLimits)
+        : components(glyphs), targets(source), limits(repairLimits) {
+        for (int s = 0; s < SyllableCount; ++s) {
+            if (targets.present[static_cast<std::size_t>(s)]) present.push_back(s);
+        }
+        packedTarget.resize(SyllableCount);
+        for (const int s : present)
+            packedTarget[static_cast<std::size_t>(s)] =
+                Pack(targets.glyphs[static_cast<std::size_t>(s)]);
+        isGame.assign(SyllableCount, false);
+        for (const int s : gameSyllables) isGame[static_cast<std::size_t>(s)] = true;
+        users.resize(HangulComponentCount);
+        made.resize(SyllableCount);
+        neighbours.resize(SyllableCount);
+        confused.assign(SyllableCount, false);
+        for (const int s : present) {
+            const auto si = static_cast<std::size_t>(s);
+            if (!judgedSet[si] && !isGame[si]) continue;
+            judged.push_back(s);
+            const SyllableGlyphs g = GlyphsOfSyllableIndex(s);
+            for (const int part : {g.initial, g.medial, g.final}) {
+                if (part != NoGlyph) users[static_cast<std::size_t>(part)].push_back(s);
+            }
+            made[si] = Pack(ComposeSyllable(components, s));
+            neighbours[si] = Nearest(s);
+            confused[si] = ConfusedWithAny(s, made[si]);
+        }
+    }
+
+    int Run() {
+        int changes = 0;
+        for (int pass = 0; pass < 6; ++pass) {
+            int changed = 0;
+            for (const int s : judged) {
+                if (confused[static_cast<std::size_t>(s)]) changed += TryToMend(s);
+                if (confused[static_cast<std::size_t>(s)]) changed += TryShifts(s);
+            }
+            changes += changed;
+            if (changed == 0) break;
+        }
+        return changes;
+    }
+
+  private:
+    std::vector<int> Nearest(int s) {
+        const auto si = static_cast<std::size_t>(s);
+        std::vector<std::pair<int, int>> byTarget;
+        std::vector<std::pair<int, int>> byMade;
+        for (const int o : present) {
+            if (o == s) continue;
+            const Packed& other = packedTarget[static_cast<std::size_t>(o)];
+            byTarget.push_back({Distance(packedTarget[si], other), o});
+            byMade.push_back({Distance(made[si], other), o});
+        }
+        std::vector<int> nearest;
+        for (auto* list : {&byTarget, &byMade}) {
+            const std::size_t n = std::min(Neighbours, list->size());
+            std::partial_sort(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(n),
+                              list->end());
+            for (std::size_t i = 0; i < n; ++i) nearest.push_back((*list)[i].second);
+        }
+        std::sort(nearest.begin(), nearest.end());
+        nearest.erase(std::unique(nearest.begin(), nearest.end()), nearest.end());
+        return nearest;
+    }
+
+    bool ConfusedWithAny(int s, const Packed& composition) const {
+        const int own = Distance(composition, packedTarget[static_cast<std::size_t>(s)]);
+        for (const int o : present) {
+            if (o != s && Distance(composition, packedTarget[static_cast<std::size_t>(o)]) <= own)
+                return true;
+        }
+        return false;
+    }
+
+    bool Confused(int s, const Packed& composition) const {
+        const auto si = static_cast<std::size_t>(s);
+        const int own = Distance(composition, packedTarget[si]);
+        for (const int o : neighbours[si]) {
+            if (Distance(composition, packedTarget[static_cast<std::size_t>(o)]) <= own)
+                return true;
+        }
+        return false;
+    }
+
+    // Puts the candidate in place of the glyph when that leaves fewer judged syllables
+    // confused, no game syllable newly confused and no game syllable further from its source.
+    bool TryReplace(int glyph, const Bitmap16& candidate) {
+        const auto g = static_cast<std::size_t>(glyph);
+        if (limits.fixed[g]) return false;
+        for (std::size_t r = 0; r < 16; ++r) {
+            if (candidate[r] & limits.zones[g][r]) return false;
+        }
+        ComponentGlyphs& trial = components;
+        const Bitmap16 before = trial[g];
+        trial[g] = candidate;
+        int gain = 0;
+        changedUsers.clear();
+        bool allowed = true;
+        for (const int s : users[g]) {
+            const auto si = static_cast<std::size_t>(s);
+            const Packed after = Pack(ComposeSyllable(trial, s));
+            if (after == made[si]) continue;
+            const bool nowConfused = Confused(s, after);
+            // A game syllable may not move away from its source, nor a syllable that stays
+            // confused.
+            const bool further =
+                Distance(after, packedTarget[si]) > Distance(made[si], packedTarget[si]);
+            if ((isGame[si] && ((nowConfused && !confused[si]) || further)) ||
+                (nowConfused && further)) {
+                allowed = false;
+                break;
+            }
+            gain += (confused[si] ? 1 : 0) - (nowConfused ? 1 : 0);
+            changedUsers.push_back({s, after, nowConfused});
+        }
+        if (allowed && gain > 0) {
+            // The neighbour lists are a short cut: confirm against every source syllable.
+            gain = 0;
+            for (Change& change : changedUsers) {
+                const auto si = static_cast<std::size_t>(change.syllable);
+                change.confused = ConfusedWithAny(change.syllable, change.made);
+                if (isGame[si] && change.confused && !confused[si]) allowed = false;
+                gain += (confused[si] ? 1 : 0) - (change.confused ? 1 : 0);
+            }
+        }
+        if (!allowed || gain <= 0) {
+            trial[g] = before;
+            return false;
+        }
+        for (const Change& change : changedUsers) {
+            const auto si = static_cast<std::size_t>(change.syllable);
+            made[si] = change.made;
+            confused[si] = change.confused;
+            neighbours[si] = Nearest(change.syllable);
+        }
+        return true;
+    }
+
+    // The glyph moved by one pixel; nothing when ink would leave the cell.
+    static std::optional<Bitmap16> Shifted(const Bitmap16& glyph, int dr, int dc) {
+        Bitmap16 out{};
+        for (int r = 0; r < 16; ++r) {
+            const std::uint16_t row = glyph[static_cast<std::size_t>(r)];
+            if (row == 0) continue;
+            const int to = r + dr;
+            if (to < 0 || to >= 16) return std::nullopt;
+            if ((dc > 0 && (row & 1)) || (dc < 0 && (row & 0x8000))) return std::nullopt;
+            out[static_cast<std::size_t>(to)] = static_cast<std::uint16_t>(dc > 0   ? row >> 1
+                                                                           : dc < 0 ? row << 1
+                                                                                    : row);
+        }
+        return out;
+    }
+
+    int TryShifts(int s) {
+        const SyllableGlyphs g = GlyphsOfSyllableIndex(s);
+        for (const int part : {g.initial, g.medial, g.final}) {
+            if (part == NoGlyph) continue;
+            for (const auto& [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const auto moved = Shifted(components[static_cast<std::size_t>(part)], dr, dc);
+                if (moved && TryReplace(part, *moved)) return 1;
+            }
+        }
+        return 0;
+    }
+
+    // Tries each wrong pixel of a confused syllable in each of its free components.
+    int TryToMend(int s) {
+        const auto si = static_cast<std::size_t>(s);
+        const SyllableGlyphs g = GlyphsOfSyllableIndex(s);
+        int changes = 0;
+        for (int r = 0; r < 16 && confused[si]; ++r) {
+            for (int c = 0; c < 16 && confused[si]; ++c) {
+                const int pixel = PixelOf(r, c);
+                const bool want = Bit(packedTarget[si], pixel);
+                if (Bit(made[si], pixel) == want) continue;
+                for (const int part : {g.initial, g.medial, g.final}) {
+                    if (part == NoGlyph || limits.fixed[static_cast<std::size_t>(part)]) continue;
+                    const Bitmap16& glyph = components[static_cast<std::size_t>(part)];
+                    const bool has = (glyph[static_cast<std::size_t>(r)] >> (15 - c)) & 1;
+                    const bool barred =
+                        (limits
+                             .zones[static_cast<std::size_t>(part)][static_cast<std::size_t>(r)] >>
+                         (15 - c)) &
+                        1;
+                    if (want ? (barred || has) : !has) continue;
+                    Bitmap16 flipped = glyph;
+                    flipped[static_cast<std::size_t>(r)] ^=
+                        static_cast<std::uint16_t>(0x8000u >> c);
+                    if (TryReplace(part, flipped)) {
+                        ++changes;
+                        break;
+                    }
+                }
+            }
+        }
+        return changes;
+    }
+
+    ComponentGlyphs& components;
+    const SyllableTargets& targets;
+    const RepairLimits& limits;
+    std::vector<int> present;
+    std::vector<int> judged;
+    std::vector<Packed> packedTarget;
+    std::vector<bool> isGame;
+    std::vector<std::vector<int>> users;  // judged syllables per component
+    std::vector<Packed> made;
+    std::vector<std::vector<int>> neighbours;
+    std::vector<bool> confused;
+    struct Change {
+        int syllable;
+        Packed made;
+        bool confused;
+    };
+    std::vector<Change> changedUsers;
+};
+
+}  // namespace
+
+int RepairConfusion(ComponentGlyphs& components, const SyllableTargets& targets,
+                    const std::vector<bool>& judged, const std::vector<int>& game,
+                    const RepairLimits& limits) {
+    Repair repair(components, targets, judged, game, limits);
+    return repair.Run();
+}
