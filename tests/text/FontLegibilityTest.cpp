@@ -108,7 +108,7 @@ TEST(FontLegibility, StemOfTheLongVowels) {
 
 TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
     // Where the fit stands today; a change that confuses more syllables must say why.
-    constexpr std::size_t Reached = 62;
+    constexpr std::size_t Reached = 55;
     const Fixture& f = Built();
     std::string confused;
     std::size_t count = 0;

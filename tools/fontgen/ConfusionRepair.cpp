@@ -67,6 +67,7 @@ class Repair {
             for (const int s : judged) {
                 if (confused[static_cast<std::size_t>(s)]) changed += TryToMend(s);
                 if (confused[static_cast<std::size_t>(s)]) changed += TryShifts(s);
+                if (confused[static_cast<std::size_t>(s)]) changed += TryAlternatives(s);
             }
             changes += changed;
             if (changed == 0) break;
@@ -184,6 +185,20 @@ class Repair {
                                                                                     : row);
         }
         return out;
+    }
+
+    // The same component as fitted to only some of its syllables: where one shape set serves
+    // two layouts, the shape of one layout may read better in both than the fit's blend.
+    int TryAlternatives(int s) {
+        const SyllableGlyphs g = GlyphsOfSyllableIndex(s);
+        for (const int part : {g.initial, g.medial, g.final}) {
+            if (part == NoGlyph) continue;
+            const auto p = static_cast<std::size_t>(part);
+            for (const ComponentGlyphs& alternative : limits.alternatives) {
+                if (alternative[p] != components[p] && TryReplace(part, alternative[p])) return 1;
+            }
+        }
+        return 0;
     }
 
     int TryShifts(int s) {

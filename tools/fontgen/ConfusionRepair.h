@@ -11,6 +11,7 @@
 struct RepairLimits {
     std::array<Bitmap16, HangulComponentCount> zones{};  // pixels a component may not ink
     FixedGlyphs fixed;                                   // glyphs left as drawn
+    std::vector<ComponentGlyphs> alternatives;           // other fits to take glyphs from
 };
 
 // judged: the syllables whose confusion counts; game: syllables that may never become confused

@@ -59,6 +59,7 @@ class Canvas {
         return rows;
     }
     void Dot(int x, int y, std::uint8_t colour) {
+        if (x < 0 || y < 0 || x * Scale >= image.width || y * Scale >= image.height) return;
         for (int dy = 0; dy < Scale; ++dy) {
             for (int dx = 0; dx < Scale; ++dx) {
                 const auto at =
@@ -148,7 +149,8 @@ png::IndexedPicture DrawFontPicture(const ComponentGlyphs& components, const Asc
     }
 
     y += 16;
-    canvas.Label(Margin, y, "Least legible: composed, then " + sourceName + "; % ink agreement");
+    canvas.Label(Margin, y,
+                 "KS X 1001, least legible: composed, " + sourceName + "; % agreement, x confused");
     y += 24;
     for (std::size_t i = 0; i < worst.size(); ++i) {
         const int x = Margin + static_cast<int>(i % WorstPerRow) * PairWidth;

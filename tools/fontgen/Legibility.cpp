@@ -120,10 +120,12 @@ std::string DescribeFigures(const LegibilityFigures& figures, const std::string&
 }
 
 std::vector<int> LeastLegible(const std::vector<SyllableScore>& scores,
-                              const SyllableTargets& targets, std::size_t count) {
+                              const SyllableTargets& targets, const std::vector<bool>& among,
+                              std::size_t count) {
     std::vector<int> order;
     for (int s = 0; s < SyllableCount; ++s) {
-        if (targets.present[static_cast<std::size_t>(s)]) order.push_back(s);
+        if (targets.present[static_cast<std::size_t>(s)] && among[static_cast<std::size_t>(s)])
+            order.push_back(s);
     }
     const auto worse = [&](int a, int b) {
         const SyllableScore& x = scores[static_cast<std::size_t>(a)];

@@ -46,6 +46,7 @@ LegibilityFigures SumUp(const std::vector<SyllableScore>& scores, const Syllable
 // The figures as the tool prints them, several lines.
 std::string DescribeFigures(const LegibilityFigures& figures, const std::string& sourceName);
 
-// The syllables that read worst, confused ones first, then by ink agreement.
+// The syllables of the set that read worst, confused ones first, then by ink agreement.
 std::vector<int> LeastLegible(const std::vector<SyllableScore>& scores,
-                              const SyllableTargets& targets, std::size_t count);
+                              const SyllableTargets& targets, const std::vector<bool>& among,
+                              std::size_t count);

@@ -10,6 +10,32 @@ namespace {
 
 constexpr int MaxWeight = 1000000;
 
+// Vowels whose syllables share shape sets with syllables of another layout: the compounds
+// built on ㅗ or ㅡ, those built on ㅜ, and the plain vertical vowels.
+const std::vector<std::vector<int>> LayoutFamilies = {
+    {9, 10, 11, 19},               // ㅘ ㅙ ㅚ ㅢ
+    {14, 15, 16},                  // ㅝ ㅞ ㅟ
+    {0, 1, 2, 3, 4, 5, 6, 7, 20},  // ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ ㅣ
+};
+
+// One fit per family, each without that family's syllables, so that every shared glyph also
+// comes in the shape the other layouts alone would give it.
+std::vector<ComponentGlyphs> FamilyFits(const SyllableTargets& targets,
+                                        const std::vector<int>& weights,
+                                        const LegibleWeights& plan) {
+    std::vector<ComponentGlyphs> fits;
+    for (const std::vector<int>& family : LayoutFamilies) {
+        std::vector<int> without = weights;
+        for (int s = 0; s < SyllableCount; ++s) {
+            const int v = s / (FinalJamoCount + 1) % MedialJamoCount;
+            if (std::find(family.begin(), family.end(), v) != family.end())
+                without[static_cast<std::size_t>(s)] = 0;
+        }
+        fits.push_back(FitComponents(targets, without, plan.costs, plan.fixed));
+    }
+    return fits;
+}
+
 }  // namespace
 
 LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bool>& ksX1001,
@@ -26,6 +52,7 @@ LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bo
     }
 
     LegibleFit best;
+    std::vector<int> bestWeights = weights;
     // Game syllables confused, then KS X 1001 syllables confused, then the pixels the game's
     // texts are off by.
     std::tuple<std::size_t, std::size_t, int> bestRank{SIZE_MAX, SIZE_MAX, 0};
@@ -40,6 +67,7 @@ LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bo
             bestRank = rank;
             best.components = components;
             best.bestRound = round;
+            bestWeights = weights;
         }
         if (figures.gameConfused.empty() && figures.confusedKs.empty()) break;
         for (int s = 0; s < SyllableCount; ++s) {
@@ -52,6 +80,7 @@ LegibleFit FitForLegibility(const SyllableTargets& targets, const std::vector<bo
         RepairLimits limits;
         limits.zones = plan.costs.zones ? ZoneLimits(targets) : limits.zones;
         limits.fixed = plan.fixed;
+        limits.alternatives = FamilyFits(targets, bestWeights, plan);
         best.repairs = RepairConfusion(best.components, targets, judged, gameSyllables, limits);
     }
     return best;

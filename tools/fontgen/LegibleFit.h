@@ -9,7 +9,7 @@
 
 struct LegibleWeights {
     int rest = 1;
-    int ksX1001 = 30;
+    int ksX1001 = 100;
     int game = 5000;
     int confusedFactor = 2;  // each round multiplies a confused syllable's weight by this
     int rounds = 3;

@@ -235,7 +235,7 @@ int Run(const Options& options) {
         const std::filesystem::path picture = options.picture;
         if (picture.has_parent_path()) std::filesystem::create_directories(picture.parent_path());
         std::vector<WorstSyllable> worst;
-        for (const int s : LeastLegible(scores, targets, 20)) {
+        for (const int s : LeastLegible(scores, targets, ks, 20)) {
             const SyllableScore& score = scores[static_cast<std::size_t>(s)];
             worst.push_back({s, static_cast<int>(100.0 * score.InkAgreement()), score.confused});
         }
