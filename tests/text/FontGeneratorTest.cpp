@@ -197,6 +197,20 @@ TEST(FontgenTool, FillsFromASecondFontAndCarriesBothLicences) {
     EXPECT_EQ(std::filesystem::file_size("out/GHan10.Fnt"), 344u * 32);
 }
 
+TEST(FontgenTool, RefusesOverridesForGlyphsThatDoNotExist) {
+    std::filesystem::remove_all("out");
+    // Glyph 0x158 is 344, one past the last component.
+    std::ofstream("overrides.hex")
+        << "# one too far\n"
+           "158:0000000000000000000000000000000000000000000000000000000000000000\n";
+    const ToolRun run = Fontgen(std::string("--font ") + UnifontPath + " --licence " +
+                                UnifontLicence + " --overrides overrides.hex out");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("overrides.hex: no 16x16 component glyph 344"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists("out/GHan10.Fnt"));
+}
+
 TEST(FontgenTool, CommandLine) {
     std::filesystem::remove_all("out");
     const ToolRun unknown = Fontgen(std::string("--font ") + UnifontPath + " --licence " +
