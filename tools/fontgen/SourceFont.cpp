@@ -115,6 +115,10 @@ class FreeTypeFont final : public SourceFont {
             return std::nullopt;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows > 0) {
+            throw std::runtime_error(Path() + ": the glyph of U+" + Hex(codePoint) +
+                                     " is not a one-bit bitmap");
+        }
         UnifontGlyph glyph;
         glyph.width = (slot->advance.x >> 6) > 8 ? 16 : 8;
         const int top = baseline - slot->bitmap_top;
