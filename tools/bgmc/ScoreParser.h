@@ -23,6 +23,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/bgmc/Score.h"
 
@@ -32,8 +33,9 @@ struct ScoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws ScoreError naming the line for anything it cannot read.
-Score ParseScore(const std::string& text);
+// Throws ScoreError naming the line (and, within a section, the voice) for anything it cannot
+// read or the chip cannot play. Warnings, each naming its line, go to `warnings` when given.
+Score ParseScore(const std::string& text, std::vector<std::string>* warnings = nullptr);
 
 // "C4" is MIDI 60; -1 when the text is no pitch.
 int ParsePitch(const std::string& text);

@@ -27,6 +27,17 @@ bool OfflineChain::Start(const std::string& fileName) {
     return StartSongFile(fileName);
 }
 
+void OfflineChain::TapOplWrites(OplWriteSink sink) {
+    host_.GetMachine().Ports().SetTracer([this, sink](const platform::PortAccess& access) {
+        if (!access.write) return;
+        if (access.port == platform::OplAddressPort) {
+            oplAddress_ = access.value;
+        } else if (access.port == platform::OplDataPort) {
+            sink(sound_->SamplesRendered(), oplAddress_, access.value);
+        }
+    });
+}
+
 std::uint64_t OfflineChain::RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out) {
     constexpr std::size_t Chunk = 256;
     std::int16_t buffer[Chunk];

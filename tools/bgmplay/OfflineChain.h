@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,10 +33,17 @@ class OfflineChain {
 
     platform::SoundSystem& Sound() { return *sound_; }
 
+    // Hands every OPL2 register write from now on to `sink`, stamped with the sample at which
+    // it takes effect (set it before Start to see the song's own set-up).
+    using OplWriteSink =
+        std::function<void(std::uint64_t sample, std::uint8_t reg, std::uint8_t value)>;
+    void TapOplWrites(OplWriteSink sink);
+
   private:
     platform::HeadlessHost host_;
     std::optional<platform::SoundSystem> ownSound_;
     platform::SoundSystem* sound_ = nullptr;
+    std::uint8_t oplAddress_ = 0;
 };
 
 struct Levels {
