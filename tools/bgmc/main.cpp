@@ -9,10 +9,17 @@
 #include "tools/bgmc/BgmWriter.h"
 #include "tools/bgmc/CommandLine.h"
 #include "tools/bgmc/ScoreParser.h"
+#include "tools/bgmc/ScoreWriter.h"
+#if BGMC_MIDI
+#include "tools/bgmc/MidiFile.h"
+#include "tools/bgmc/MidiImport.h"
+#endif
 
 namespace {
 
-constexpr const char* Usage = "usage: bgmc SCORE OUTPUT.BGM\n";
+constexpr const char* Usage =
+    "usage: bgmc SCORE OUTPUT.BGM\n"
+    "       bgmc --midi [--no-drums] SONG.mid OUTPUT.BGM|OUTPUT.score\n";
 
 // Arranges and packs the score, checks the song by the player's rules and writes it.
 int WriteSong(const bgmc::Score& score, const std::string& outName) {
@@ -57,6 +64,41 @@ int CompileScore(const std::string& scoreName, const std::string& outName) {
     }
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+#if BGMC_MIDI
+int ImportMidiFile(const std::string& midiName, const std::string& outName, bool drums) {
+    try {
+        const bgmc::MidiSong midi = bgmc::ReadMidiFile(midiName);
+        bgmc::ImportReport report;
+        const bgmc::Score score = bgmc::ImportMidi(midi, {drums}, report);
+        for (const std::string& line : report.Lines()) {
+            std::cout << "bgmc: " << midiName << ": " << line << "\n";
+        }
+        if (!EndsWith(outName, ".score")) return WriteSong(score, outName);
+        const std::string text =
+            bgmc::WriteScore(score, "Imported from " + midiName + " by bgmc --midi.");
+        bgmc::Arrange(bgmc::ParseScore(text));  // what is written must compile
+        std::ofstream out(outName);
+        out << text;
+        if (!out) {
+            std::cerr << "bgmc: cannot write " << outName << "\n";
+            return 1;
+        }
+        std::cout << "bgmc: " << outName << ": " << text.size() << " bytes of score\n";
+        return 0;
+    } catch (const bgmc::MidiError& e) {
+        std::cerr << "bgmc: " << e.what() << "\n";
+    } catch (const bgmc::ScoreError& e) {
+        std::cerr << "bgmc: " << midiName << ": " << e.what() << "\n";
+    }
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +107,28 @@ int main(int argc, char** argv) {
     songtool::AddVersion(app);
     std::string input;
     std::string output;
-    app.add_option("SCORE", input, "the score to compile")->required();
-    app.add_option("OUTPUT", output, "the song file to write")->required();
+    bool midi = false;
+    bool noDrums = false;
+    app.add_option("INPUT", input, "the score to compile, or with --midi the MIDI file")
+        ->required();
+    app.add_option("OUTPUT", output,
+                   "the song file to write; with --midi a name ending in .score writes the "
+                   "imported score instead, to edit further")
+        ->required();
+    auto* midiFlag = app.add_flag("--midi", midi,
+                                  "import a Standard MIDI File (type 0 or 1): its programs on "
+                                  "our patches, its percussion on the rhythm-mode drums");
+    app.add_flag("--no-drums", noDrums,
+                 "with --midi: nine melodic voices and no drums, the percussion left out")
+        ->needs(midiFlag);
     if (const auto status = songtool::Parse(app, Usage, argc, argv)) return *status;
+    if (midi) {
+#if BGMC_MIDI
+        return ImportMidiFile(input, output, !noDrums);
+#else
+        std::cerr << "bgmc: this build reads no MIDI files (it was made without libsmf)\n";
+        return 1;
+#endif
+    }
     return CompileScore(input, output);
 }

@@ -23,9 +23,11 @@ DroResult ExportDro(const std::string& songName, const std::string& droName, dou
     const auto rateHz = static_cast<std::uint32_t>(platform::OplSampleRateHz);
     dro::Writer writer(rateHz);
     OfflineChain chain;
-    chain.TapOplWrites([&writer](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
-        if (ShapesOpl2Sound(reg)) writer.Add(sample, reg, value);
-    });
+    const std::uint64_t origin = chain.Sound().SamplesRendered();
+    chain.TapOplWrites(
+        [&writer, origin](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
+            if (ShapesOpl2Sound(reg)) writer.Add(sample - origin, reg, value);
+        });
     DroResult result;
     if (!chain.Start(songName)) {
         result.error = songName + " does not load (try --check)";

@@ -26,9 +26,12 @@ class OfflineChain {
 
     // False when the song does not load (missing, too large for the heap, or malformed).
     bool Start(const std::string& fileName);
+    // True once the sequencer has played the end marker of the song started last.
+    bool PassEnded() const;
     void Render(std::span<std::int16_t> out) { sound_->RenderSamples(out); }
     // Renders until the sequencer has played the end marker (or `limitSamples` passed) and
-    // returns how many samples that took. `out` receives them when it is given.
+    // returns how many samples that took, to the sample of the end marker. `out` receives them
+    // when it is given.
     std::uint64_t RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out);
 
     platform::SoundSystem& Sound() { return *sound_; }

@@ -106,12 +106,11 @@ int Play(const std::string& fileName, double seconds) {
         return 1;
     }
     DetectSoundDevice();
-    if (!StartSongFile(fileName)) {
+    if (!chain.Start(fileName)) {
         platform::CloseSound();
         std::cerr << "bgmplay: " << fileName << " does not load (try --check)\n";
         return 1;
     }
-    bool started = false;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // The sequencer moves the position from the interrupt: read it with interrupts off.
@@ -124,8 +123,7 @@ int Play(const std::string& fileName, double seconds) {
                     t - 60 * (static_cast<int>(t) / 60), position, size,
                     ChannelList(sound).c_str());
         std::fflush(stdout);
-        if (seconds > 0 ? t >= seconds : (position == 0 && started)) break;
-        started = started || position != 0;
+        if (seconds > 0 ? t >= seconds : chain.PassEnded()) break;
     }
     std::printf("\n");
     StopSong();
