@@ -33,7 +33,7 @@ class Reader {
         song_.ppqn = smf_.ppqn;
         ReadTempo();
         smf_rewind(&smf_);
-        // The song lasts to the last end of a track that plays: a tempo track may run on.
+        // The song lasts to the last end of a track with notes: a tempo track may run on.
         std::map<int, int> trackEnds;
         std::set<int> playing;
         while (smf_event_t* event = smf_get_next_event(&smf_)) {
@@ -41,7 +41,7 @@ class Reader {
             if (smf_event_is_metadata(event)) {
                 Meta(*event);
             } else if (event->midi_buffer_length >= 1) {
-                playing.insert(event->track_number);
+                if ((event->midi_buffer[0] & 0xE0) == 0x80) playing.insert(event->track_number);
                 Channel(*event);
             }
         }

@@ -301,7 +301,8 @@ std::vector<std::string> ImportReport::Lines() const {
     if (tempoClamped > 0) {
         lines.push_back(std::to_string(tempoClamped) + " tempos held within 20 to 400 bpm");
     }
-    if (pitchBends > 0) lines.push_back("left out: " + std::to_string(pitchBends) + " pitch bends");
+    if (pitchBends > 0)
+        lines.push_back("left out: " + std::to_string(pitchBends) + " pitch bend(s)");
     if (!controllers.empty()) {
         std::string text = "left out: controllers";
         for (const auto& [number, count] : controllers) {

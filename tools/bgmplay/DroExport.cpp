@@ -24,9 +24,10 @@ DroResult ExportDro(const std::string& songName, const std::string& droName, dou
     dro::Writer writer(rateHz);
     OfflineChain chain;
     const std::uint64_t origin = chain.Sound().SamplesRendered();
+    // The writes after the end marker, in the last buffer rendered, begin the next pass.
     chain.TapOplWrites(
-        [&writer, origin](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
-            if (ShapesOpl2Sound(reg)) writer.Add(sample - origin, reg, value);
+        [&writer, &chain, origin](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
+            if (ShapesOpl2Sound(reg) && !chain.PassEnded()) writer.Add(sample - origin, reg, value);
         });
     DroResult result;
     if (!chain.Start(songName)) {
