@@ -27,14 +27,25 @@ TEST(DroExport, AdplayPlaysTheSameMusicAsTheWav) {
     const tooltest::Sound theirs = tooltest::ReadWav("adplay.wav");
     ASSERT_GT(ours.Seconds(), 10);
     const double lengthRatio = theirs.Seconds() / ours.Seconds();
-    // adplay keeps time a little differently (its pass runs about 0.1 % short): its windows are
-    // stretched by the same ratio, so that a window of each covers the same notes.
-    const double correlation = tooltest::Correlation(
-        tooltest::Envelope(ours, 0.05), tooltest::Envelope(theirs, 0.05 * lengthRatio));
+    // adplay keeps time a little differently (its pass runs about 0.1 % short, and its notes
+    // may start a few milliseconds apart from ours): its windows are stretched by the length
+    // ratio, and the best of a few small offsets is taken, so that a window of each covers the
+    // same notes.
+    double correlation = -1;
+    double lagMs = 0;  // how much later ours sounds
+    for (int ms = -20; ms <= 20; ms += 5) {
+        const double c = tooltest::Correlation(
+            tooltest::Envelope(ours, 0.05, std::max(ms, 0) / 1000.0),
+            tooltest::Envelope(theirs, 0.05 * lengthRatio, std::max(-ms, 0) / 1000.0));
+        if (c > correlation) {
+            correlation = c;
+            lagMs = ms;
+        }
+    }
     std::printf(
         "DRO: %.2f s through adplay, %.2f s through bgmplay: ratio %.4f; loudness "
-        "envelopes (50 ms) correlate %.4f\n",
-        theirs.Seconds(), ours.Seconds(), lengthRatio, correlation);
+        "envelopes (50 ms) correlate %.4f, ours %+.0f ms later\n",
+        theirs.Seconds(), ours.Seconds(), lengthRatio, correlation, lagMs);
     EXPECT_NEAR(lengthRatio, 1.0, 0.01);
     EXPECT_GE(correlation, 0.95);
 }

@@ -83,14 +83,17 @@ inline Sound ReadWav(const std::string& path) {
     return sound;
 }
 
-// Loudness over time: the RMS of each window of `seconds` (not rounded to whole samples, so a
-// window of a slightly stretched sound keeps pace with it).
-inline std::vector<double> Envelope(const Sound& sound, double seconds) {
+// Loudness over time from `fromSeconds` on: the RMS of each window of `seconds` (not rounded to
+// whole samples, so a window of a slightly stretched sound keeps pace with it).
+inline std::vector<double> Envelope(const Sound& sound, double seconds, double fromSeconds = 0) {
     const double window = seconds * sound.rateHz;
+    const double from0 = std::max(0.0, fromSeconds * sound.rateHz);
     std::vector<double> envelope;
     for (std::size_t k = 0;; ++k) {
-        const auto from = static_cast<std::size_t>(std::lround(static_cast<double>(k) * window));
-        const auto to = static_cast<std::size_t>(std::lround(static_cast<double>(k + 1) * window));
+        const auto from =
+            static_cast<std::size_t>(std::lround(from0 + static_cast<double>(k) * window));
+        const auto to =
+            static_cast<std::size_t>(std::lround(from0 + static_cast<double>(k + 1) * window));
         if (to <= from || to > sound.samples.size()) break;
         double sum = 0;
         for (std::size_t i = from; i < to; ++i) sum += sound.samples[i] * sound.samples[i];
