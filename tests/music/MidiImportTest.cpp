@@ -62,6 +62,11 @@ Played Play(const std::string& song) {
     return played;
 }
 
+// The report names `text`.
+void ExpectReport(const tooltest::ToolRun& run, const std::string& text) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << "no \"" << text << "\" in\n" << run.out;
+}
+
 std::vector<int> Pitches(const Played& played) {
     std::vector<int> pitches;
     for (const Strike& s : played.strikes) pitches.push_back(s.pitch);
@@ -75,12 +80,11 @@ TEST(MidiImport, AbcTunePassesTheCheckAndPlaysItsPitches) {
     const auto import = RunTool(Bgmc + " --midi tune.mid tune.BGM");
     ASSERT_EQ(import.status, 0) << import.err;
     std::printf("%s", import.out.c_str());
-    EXPECT_NE(import.out.find("1 melodic voice(s), rhythm mode off; 10 notes"), std::string::npos)
-        << import.out;
-    EXPECT_NE(import.out.find("0 notes cut short, 0 left out"), std::string::npos) << import.out;
+    ExpectReport(import, "1 melodic voice(s), rhythm mode off; 10 notes");
+    ExpectReport(import, "0 notes cut short, 0 left out");
     const auto check = RunTool(Bgmplay + " --check tune.BGM");
     EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_NE(check.out.find("tune.BGM: ok"), std::string::npos) << check.out;
+    ExpectReport(check, "tune.BGM: ok");
 
     const Played played = Play("tune.BGM");
     // G major: F is sharp.
@@ -109,10 +113,8 @@ TEST(MidiImport, TypeOneWithATempoChangeAndADrumTrack) {
     const auto import = RunTool(Bgmc + " --midi band.mid band.BGM");
     ASSERT_EQ(import.status, 0) << import.err;
     std::printf("%s", import.out.c_str());
-    EXPECT_NE(import.out.find("2 melodic voice(s) and the drums (rhythm mode); 20 notes, 16 drum"),
-              std::string::npos)
-        << import.out;
-    EXPECT_NE(import.out.find("controllers 7 (volume)"), std::string::npos) << import.out;
+    ExpectReport(import, "2 melodic voice(s) and the drums (rhythm mode); 20 notes, 16 drum");
+    ExpectReport(import, "controllers 7 (volume)");
     EXPECT_EQ(RunTool(Bgmplay + " --check band.BGM").status, 0);
 
     const Played played = Play("band.BGM");
@@ -156,11 +158,10 @@ TEST(MidiImport, MoreNotesThanVoicesStealTheOldestAndTheRestIsReported) {
              "[CEGcegc'e']4 |\nV:2\n%%MIDI channel 10\nC,,2 _B,,,2 |\n");
     const auto six = RunTool(Bgmc + " --midi chord.mid six.BGM");
     ASSERT_EQ(six.status, 0) << six.err;
-    EXPECT_NE(six.out.find("6 melodic voice(s) and the drums"), std::string::npos) << six.out;
-    EXPECT_NE(six.out.find("2 notes cut short"), std::string::npos) << six.out;
-    EXPECT_NE(six.out.find("1 pitch bend(s)"), std::string::npos) << six.out;
-    EXPECT_NE(six.out.find("1 percussion notes with no drum, keys 34 x1"), std::string::npos)
-        << six.out;
+    ExpectReport(six, "6 melodic voice(s) and the drums");
+    ExpectReport(six, "2 notes cut short");
+    ExpectReport(six, "1 pitch bend(s)");
+    ExpectReport(six, "1 percussion notes with no drum, keys 34 x1");
     // The two newest notes sound; the oldest two make way after a moment.
     const Played played = Play("six.BGM");
     std::vector<int> pitches = Pitches(played);
@@ -168,9 +169,9 @@ TEST(MidiImport, MoreNotesThanVoicesStealTheOldestAndTheRestIsReported) {
 
     const auto nine = RunTool(Bgmc + " --midi --no-drums chord.mid nine.BGM");
     ASSERT_EQ(nine.status, 0) << nine.err;
-    EXPECT_NE(nine.out.find("8 melodic voice(s), rhythm mode off"), std::string::npos) << nine.out;
-    EXPECT_NE(nine.out.find("0 notes cut short, 0 left out"), std::string::npos) << nine.out;
-    EXPECT_NE(nine.out.find("channel 10, 2 percussion notes"), std::string::npos) << nine.out;
+    ExpectReport(nine, "8 melodic voice(s), rhythm mode off");
+    ExpectReport(nine, "0 notes cut short, 0 left out");
+    ExpectReport(nine, "channel 10, 2 percussion notes");
 }
 
 TEST(MidiImport, AFileThatIsNoMidiIsRefusedAndNothingWritten) {

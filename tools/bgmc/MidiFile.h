@@ -30,8 +30,8 @@ struct MidiTempo {
 struct MidiSong {
     int format = 0;
     int ppqn = 96;
-    int beatsPerBar = 4;  // in quarter notes, from the first time signature
-    int lengthPulses = 0;  // to the last end of a track with notes
+    int beatsPerBar = 4;           // in quarter notes, from the first time signature
+    int lengthPulses = 0;          // to the last end of a track with notes
     std::string title;             // the first track's name, if any
     std::vector<MidiNote> notes;   // in order of their start
     std::vector<MidiTempo> tempo;  // the first at pulse 0

@@ -50,12 +50,6 @@ bool IsTopStatement(const std::string& word) {
     return words.count(word) != 0;
 }
 
-std::string PitchName(int midiNote) {
-    static const char* const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                          "F#", "G",  "G#", "A",  "A#", "B"};
-    return names[midiNote % 12] + std::to_string(midiNote / 12 - 1);
-}
-
 class Parser {
   public:
     Parser(const std::string& text, std::vector<std::string>* warnings)
@@ -640,6 +634,12 @@ int ParsePitch(const std::string& text) {
     if (i + 1 != text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
     const int octave = text[i] - '0';
     return 12 * (octave + 1) + semitone;
+}
+
+std::string PitchName(int midiNote) {
+    static const char* const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                          "F#", "G",  "G#", "A",  "A#", "B"};
+    return names[midiNote % 12] + std::to_string(midiNote / 12 - 1);
 }
 
 Score ParseScore(const std::string& text, std::vector<std::string>* warnings) {

@@ -39,5 +39,7 @@ Score ParseScore(const std::string& text, std::vector<std::string>* warnings = n
 
 // "C4" is MIDI 60; -1 when the text is no pitch.
 int ParsePitch(const std::string& text);
+// The other way, with sharps: 61 is "C#4". For MIDI notes 12 to 127.
+std::string PitchName(int midiNote);
 
 }  // namespace bgmc

@@ -103,12 +103,6 @@ class Speller {
     std::vector<int> choice_;
 };
 
-std::string PitchText(int midiNote) {
-    static const char* const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                          "F#", "G",  "G#", "A",  "A#", "B"};
-    return names[midiNote % 12] + std::to_string(midiNote / 12 - 1);
-}
-
 std::string DrumText(int mask) {
     static const std::pair<Drum, const char*> names[DrumCount] = {{Drum::Bass, "bd"},
                                                                   {Drum::Snare, "sd"},
@@ -235,7 +229,7 @@ void WriteHeader(std::ostream& out, const Score& score) {
         const DrumPatch& d = score.drums[static_cast<int>(drum)];
         if (!d.defined) continue;
         out << "drum " << name;
-        if (d.pitch >= 0) out << " pitch=" << PitchText(d.pitch);
+        if (d.pitch >= 0) out << " pitch=" << PitchName(d.pitch);
         out << " feedback=" << d.patch.feedback << " additive=" << d.patch.additive << "\n";
         if (drum == Drum::Bass) WriteOperator(out, "mod", d.patch.mod);
         WriteOperator(out, drum == Drum::Bass ? "car" : "op", d.patch.car);
@@ -273,7 +267,7 @@ std::string VoiceLine(const Score& score, Speller& speller, const Section& secti
                 line.Hit(DrumText(note.drumMask), note.lengthTicks);
             } else {
                 std::string head;
-                for (const int p : note.pitches) head += (head.empty() ? "" : "+") + PitchText(p);
+                for (const int p : note.pitches) head += (head.empty() ? "" : "+") + PitchName(p);
                 line.Span(head, note.lengthTicks, true);
             }
             now = note.startTicks + note.lengthTicks;
