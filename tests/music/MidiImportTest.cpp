@@ -174,13 +174,30 @@ TEST(MidiImport, MoreNotesThanVoicesStealTheOldestAndTheRestIsReported) {
     ExpectReport(nine, "channel 10, 2 percussion notes");
 }
 
-TEST(MidiImport, AFileThatIsNoMidiIsRefusedAndNothingWritten) {
-    std::ofstream("noise.mid") << "MThd but not really";
-    std::remove("noise.BGM");
-    const auto run = RunTool(Bgmc + " --midi noise.mid noise.BGM");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("noise.mid: not a Standard MIDI File"), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists("noise.BGM"));
+TEST(MidiImport, FilesThatAreNoMidiAreRefusedAndNothingWritten) {
+    MakeMidi("band", Band);
+    const std::string band = tooltest::ReadText("band.mid");
+    std::string lostEnd = band;  // the first track's end-of-track event made a lyric
+    lostEnd[lostEnd.find("\xFF\x2F\x00") + 1] = 0x05;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty.mid", "", "empty.mid: not a Standard MIDI File"},
+        {"text.mid", "X:1\nT:not yet a MIDI file\n", "text.mid: not a Standard MIDI File"},
+        {"cut.mid", band.substr(0, 100), "cut.mid: cut short: a chunk at byte 82"},
+        {"header.mid", band.substr(0, 20), "header.mid: cut short: a chunk at byte 14"},
+        {"lost-end.mid", lostEnd, "lost-end.mid: not a Standard MIDI File that can be read"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.name, std::ios::binary) << c.bytes;
+        std::remove("refused.BGM");
+        const auto run = RunTool(Bgmc + " --midi " + c.name + " refused.BGM");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists("refused.BGM")) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/bgmc/MidiFile.h"
 
+#include <fcntl.h>
 #include <smf.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace bgmc {
 
@@ -134,10 +142,58 @@ class Reader {
     std::array<std::array<MidiNote, 128>, 16> open_{};  // velocity 0: not sounding
 };
 
+// The file's chunks, before libsmf reads it: libsmf reads past its buffer when a chunk claims
+// more bytes than the file holds (a file cut short), so such a file never reaches it.
+std::string ChunkProblem(const std::vector<std::uint8_t>& bytes) {
+    auto be32 = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+               bytes[at + 2] << 8 | bytes[at + 3];
+    };
+    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0 || be32(4) < 6) {
+        return "not a Standard MIDI File";
+    }
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes.size() - at < 8 || be32(at + 4) > bytes.size() - at - 8) {
+            return "cut short: a chunk at byte " + std::to_string(at) +
+                   " runs past the end of the file";
+        }
+        at += 8 + be32(at + 4);
+    }
+    return {};
+}
+
+// libsmf stops the whole process with an assertion on some damaged track data. The file is
+// read once in a child process first, so that such a file is refused with a message.
+bool SmfReadsIt(const std::vector<std::uint8_t>& bytes) {
+    const pid_t child = fork();
+    if (child < 0) return true;  // no child to spare: let the real read take its chance
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+        smf_t* smf = smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
+        _exit(smf != nullptr ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return true;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 MidiSong ReadMidiFile(const std::string& fileName) {
-    const std::unique_ptr<smf_t, SmfDeleter> smf(smf_load(fileName.c_str()));
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw MidiError(fileName + ": cannot read it");
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const std::string problem = ChunkProblem(bytes);
+    if (!problem.empty()) throw MidiError(fileName + ": " + problem);
+    if (!SmfReadsIt(bytes)) {
+        throw MidiError(fileName + ": not a Standard MIDI File that can be read (damaged tracks?)");
+    }
+    const std::unique_ptr<smf_t, SmfDeleter> smf(
+        smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size())));
     if (smf == nullptr) throw MidiError(fileName + ": not a Standard MIDI File that can be read");
     if (smf->format != 0 && smf->format != 1) {
         throw MidiError(fileName + ": a type " + std::to_string(smf->format) +
