@@ -48,10 +48,10 @@ const std::array<Patch, GmFamilyCount>& Families() {
              {0, 1, 1, 0, 1, 0, 2, 7, 1, 1, 7, 0}),
         // Reedy: a half-sine modulator.
         Make("reed", 6, 0, {0, 1, 1, 0, 1, 0, 27, 9, 3, 2, 7, 1},
-             {0, 1, 1, 0, 1, 1, 3, 8, 2, 2, 7, 0}),
+             {0, 1, 1, 0, 1, 0, 0, 8, 2, 2, 7, 0}),
         // Flutes: nearly a pure tone.
         Make("pipe", 5, 0, {0, 1, 1, 0, 1, 0, 38, 8, 4, 2, 6, 0},
-             {0, 1, 1, 0, 1, 1, 2, 7, 2, 1, 7, 0}),
+             {0, 1, 1, 0, 1, 0, 0, 7, 2, 1, 7, 0}),
         // Synth lead: bright, immediate, held.
         Make("lead", 7, 0, {0, 0, 1, 0, 1, 0, 24, 15, 0, 0, 7, 0},
              {0, 0, 1, 0, 1, 0, 0, 15, 0, 0, 7, 1}),
@@ -80,6 +80,8 @@ const Patch& GmFamilyPatch(int family) {
     return Families()[static_cast<std::size_t>(family) % GmFamilyCount];
 }
 
+// A little below the melodic patches: a drum's strike is its loudest moment, and it falls on
+// the beats where the other voices start too.
 void SetGmDrums(Score& score) {
     auto set = [&score](Drum drum, int pitch, Patch patch) {
         DrumPatch& d = score.drums[static_cast<int>(drum)];
@@ -89,11 +91,11 @@ void SetGmDrums(Score& score) {
     };
     set(Drum::Bass, 36,
         Make("bass", 5, 0, {0, 0, 0, 0, 0, 0, 14, 15, 7, 8, 8, 0},
-             {0, 0, 0, 0, 1, 0, 2, 15, 6, 6, 7, 0}));
-    set(Drum::Snare, 55, Make("snare", 0, 0, {}, {0, 0, 0, 0, 1, 0, 4, 15, 8, 7, 8, 0}));
-    set(Drum::HiHat, -1, Make("hihat", 0, 0, {}, {0, 0, 0, 0, 1, 0, 10, 15, 9, 8, 9, 0}));
-    set(Drum::Tom, 50, Make("tom", 0, 0, {}, {0, 0, 0, 0, 1, 0, 4, 15, 7, 6, 7, 0}));
-    set(Drum::Cymbal, -1, Make("cymbal", 0, 0, {}, {0, 0, 0, 0, 1, 0, 8, 15, 4, 5, 5, 0}));
+             {0, 0, 0, 0, 1, 0, 6, 15, 6, 6, 7, 0}));
+    set(Drum::Snare, 55, Make("snare", 0, 0, {}, {0, 0, 0, 0, 1, 0, 7, 15, 8, 7, 8, 0}));
+    set(Drum::HiHat, -1, Make("hihat", 0, 0, {}, {0, 0, 0, 0, 1, 0, 12, 15, 9, 8, 9, 0}));
+    set(Drum::Tom, 50, Make("tom", 0, 0, {}, {0, 0, 0, 0, 1, 0, 7, 15, 7, 6, 7, 0}));
+    set(Drum::Cymbal, -1, Make("cymbal", 0, 0, {}, {0, 0, 0, 0, 1, 0, 10, 15, 4, 5, 5, 0}));
 }
 
 std::optional<Drum> GmDrum(int key) {

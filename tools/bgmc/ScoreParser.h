@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Reads the score language into a Score.
+// Reads the score language into a Score (docs/score.md describes it for musicians).
 //
 //   song title="..." bpm=84 ticks-per-beat=48 beats-per-bar=3 rhythm=on depth=0
 //   instrument NAME feedback=3 additive=0
