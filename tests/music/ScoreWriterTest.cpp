@@ -27,11 +27,12 @@ std::vector<std::uint8_t> Compile(const std::string& text) {
 TEST(ScoreWriter, WrittenScoresCompileToTheSameSong) {
     const std::string kuvo = Read(std::string(KUVO_SOURCE_DIR) + "/assets/music/Kuvo.score");
     ASSERT_FALSE(kuvo.empty());
-    const std::string written = bgmc::WriteScore(bgmc::ParseScore(kuvo), "written again");
-    EXPECT_EQ(written.rfind("# written again\n", 0), 0u);
     std::vector<std::string> warnings;
-    bgmc::ParseScore(written, &warnings);
-    EXPECT_TRUE(warnings.empty());
+    const std::string written = bgmc::WriteScore(bgmc::ParseScore(kuvo, &warnings), "again");
+    EXPECT_EQ(written.rfind("# again\n", 0), 0u);
+    std::vector<std::string> warningsAgain;
+    bgmc::ParseScore(written, &warningsAgain);
+    EXPECT_EQ(warningsAgain.size(), warnings.size());
     EXPECT_EQ(Compile(written), Compile(kuvo)) << written;
 }
 
