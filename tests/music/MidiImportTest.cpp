@@ -23,6 +23,15 @@ void MakeMidi(const std::string& name, const std::string& abc) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 }
 
+// bgmc --midi `options` NAME.mid `out`, its report shown with the test's output.
+tooltest::ToolRun Import(const std::string& name, const std::string& out,
+                         const std::string& options = "") {
+    const auto run = RunTool(Bgmc + " --midi " + options + " " + name + ".mid " + out);
+    std::printf("%s", run.out.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run;
+}
+
 struct Strike {
     std::uint64_t sample = 0;
     int channel = 0;
@@ -77,9 +86,7 @@ TEST(MidiImport, AbcTunePassesTheCheckAndPlaysItsPitches) {
     MakeMidi("tune",
              "X:1\nT:Little tune\nM:3/4\nL:1/8\nQ:1/4=120\nK:G\n%%MIDI program 73\n"
              "G2 A2 B2 | d3 c B2 | A2 F2 D2 | G6 |\n");
-    const auto import = RunTool(Bgmc + " --midi tune.mid tune.BGM");
-    ASSERT_EQ(import.status, 0) << import.err;
-    std::printf("%s", import.out.c_str());
+    const auto import = Import("tune", "tune.BGM");
     ExpectReport(import, "1 melodic voice(s), rhythm mode off; 10 notes");
     ExpectReport(import, "0 notes cut short, 0 left out");
     const auto check = RunTool(Bgmplay + " --check tune.BGM");
@@ -110,9 +117,7 @@ TEST(MidiImport, TypeOneWithATempoChangeAndADrumTrack) {
     MakeMidi("band", Band);
     const std::string header = tooltest::ReadText("band.mid").substr(8, 2);
     ASSERT_EQ(header, std::string("\0\1", 2)) << "abc2midi wrote no type 1 file";
-    const auto import = RunTool(Bgmc + " --midi band.mid band.BGM");
-    ASSERT_EQ(import.status, 0) << import.err;
-    std::printf("%s", import.out.c_str());
+    const auto import = Import("band", "band.BGM");
     ExpectReport(import, "2 melodic voice(s) and the drums (rhythm mode); 20 notes, 16 drum");
     ExpectReport(import, "controllers 7 (volume)");
     EXPECT_EQ(RunTool(Bgmplay + " --check band.BGM").status, 0);
@@ -139,9 +144,8 @@ TEST(MidiImport, TypeOneWithATempoChangeAndADrumTrack) {
 
 TEST(MidiImport, TheScoreItWritesCompilesToTheSameSong) {
     MakeMidi("band", Band);
-    ASSERT_EQ(RunTool(Bgmc + " --midi band.mid direct.BGM").status, 0);
-    const auto toScore = RunTool(Bgmc + " --midi band.mid band.score");
-    ASSERT_EQ(toScore.status, 0) << toScore.err;
+    Import("band", "direct.BGM");
+    Import("band", "band.score");
     const auto compiled = RunTool(Bgmc + " band.score viaScore.BGM");
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     EXPECT_EQ(compiled.err, "");  // no warnings
@@ -156,8 +160,7 @@ TEST(MidiImport, MoreNotesThanVoicesStealTheOldestAndTheRestIsReported) {
     MakeMidi("chord",
              "X:1\nT:Chord\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\nV:1\n%%MIDI pitchbend 64 80\n"
              "[CEGcegc'e']4 |\nV:2\n%%MIDI channel 10\nC,,2 _B,,,2 |\n");
-    const auto six = RunTool(Bgmc + " --midi chord.mid six.BGM");
-    ASSERT_EQ(six.status, 0) << six.err;
+    const auto six = Import("chord", "six.BGM");
     ExpectReport(six, "6 melodic voice(s) and the drums");
     ExpectReport(six, "2 notes cut short");
     ExpectReport(six, "1 pitch bend(s)");
@@ -167,8 +170,7 @@ TEST(MidiImport, MoreNotesThanVoicesStealTheOldestAndTheRestIsReported) {
     std::vector<int> pitches = Pitches(played);
     EXPECT_EQ(pitches, (std::vector<int>{60, 64, 67, 72, 76, 79, 84, 88}));
 
-    const auto nine = RunTool(Bgmc + " --midi --no-drums chord.mid nine.BGM");
-    ASSERT_EQ(nine.status, 0) << nine.err;
+    const auto nine = Import("chord", "nine.BGM", "--no-drums");
     ExpectReport(nine, "8 melodic voice(s), rhythm mode off");
     ExpectReport(nine, "0 notes cut short, 0 left out");
     ExpectReport(nine, "channel 10, 2 percussion notes");
