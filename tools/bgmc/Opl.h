@@ -20,9 +20,14 @@ struct FNumber {
     int block = 0;  // octave, 0..7
 };
 
-// The block that keeps the F-number largest (finest) below 1024.
+inline double PitchHz(int midiNote) {
+    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
+}
+
+// The block that keeps the F-number largest (finest) below 1024. A pitch above the chip's
+// range gets its highest frequency (see ChipPlays).
 inline FNumber FNumberFor(int midiNote) {
-    const double hz = 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
+    const double hz = PitchHz(midiNote);
     for (int block = 0; block < 8; ++block) {
         const long fnum = std::lround(hz * std::pow(2.0, 20 - block) / ChipRateHz);
         if (fnum < 1024) {
@@ -34,6 +39,12 @@ inline FNumber FNumberFor(int midiNote) {
 
 inline double FrequencyOf(FNumber f) {
     return f.fnum * ChipRateHz / std::pow(2.0, 20 - f.block);
+}
+
+// False for a pitch the chip cannot reach: the highest is F#8 (block 7, F-number 975); G8 would
+// need an F-number past 1023.
+inline bool ChipPlays(int midiNote) {
+    return std::lround(PitchHz(midiNote) * std::pow(2.0, 20 - 7) / ChipRateHz) < 1024;
 }
 
 inline std::uint8_t FrequencyLow(FNumber f) {

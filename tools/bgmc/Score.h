@@ -41,6 +41,7 @@ struct DrumPatch {
 
 struct Voice {
     std::string name;
+    int line = 0;               // where the score declares it
     std::vector<int> channels;  // one per chord note; empty for the drum voice
     std::string patch;
     int gapTicks = 2;  // silence before the next note starts, so it strikes anew

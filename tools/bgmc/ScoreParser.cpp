@@ -3,20 +3,29 @@
 
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <vector>
+
+#include "tools/bgmc/Arranger.h"
+#include "tools/bgmc/Opl.h"
 
 namespace bgmc {
 
 namespace {
 
-std::vector<std::string> Tokenize(const std::string& line) {
+// The words of a line; a quoted text is one word. `openQuote` receives the column of a quote
+// that the line leaves open, else 0.
+std::vector<std::string> Tokenize(const std::string& line, std::size_t& openQuote) {
     std::vector<std::string> tokens;
     std::string current;
     bool quoted = false;
-    for (const char c : line) {
+    openQuote = 0;
+    for (std::size_t column = 1; column <= line.size(); ++column) {
+        const char c = line[column - 1];
         if (c == '"') {
             quoted = !quoted;
+            openQuote = quoted ? column : 0;
         } else if (!quoted && c == '#' && current.empty()) {
             break;
         } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
@@ -34,32 +43,65 @@ std::vector<std::string> Tokenize(const std::string& line) {
     return tokens;
 }
 
+// The statements that stand outside sections: met inside one, they mean its 'end' is missing.
+bool IsTopStatement(const std::string& word) {
+    static const std::set<std::string> words = {"song", "instrument", "drum",    "mod", "car",
+                                                "op",   "voice",      "section", "play"};
+    return words.count(word) != 0;
+}
+
 class Parser {
   public:
-    explicit Parser(const std::string& text) : text_(text) {}
+    Parser(const std::string& text, std::vector<std::string>* warnings)
+        : text_(text), warnings_(warnings) {}
 
     Score Run() {
         std::istringstream in(text_);
         std::string line;
         while (std::getline(in, line)) {
             ++lineNumber_;
-            const std::vector<std::string> tokens = Tokenize(line);
+            std::size_t openQuote = 0;
+            const std::vector<std::string> tokens = Tokenize(line, openQuote);
+            if (openQuote != 0) {
+                Fail("the quote in column " + std::to_string(openQuote) +
+                     " is not closed on its line");
+            }
             if (!tokens.empty()) {
                 Statement(tokens);
             }
+            voice_.clear();
         }
         if (section_ != nullptr) {
-            Fail("section '" + section_->name + "' has no end");
+            Fail("section '" + section_->name + "' (from line " + std::to_string(sectionLine_) +
+                 ") has no 'end'");
         }
         if (score_.order.empty()) {
             Fail("no play line");
         }
+        CheckVoices();
+        CheckDrumPatches();
+        WarnOfSlurs();
         return score_;
     }
 
   private:
+    // Names the line and, within a voice's notes, the voice.
+    std::string Where(int line, const std::string& voice) const {
+        std::string where = "line " + std::to_string(line) + ": ";
+        if (voice == "tempo") return where + "tempo line: ";
+        return voice.empty() ? where : where + "voice '" + voice + "': ";
+    }
+
     [[noreturn]] void Fail(const std::string& message) const {
-        throw ScoreError("line " + std::to_string(lineNumber_) + ": " + message);
+        FailAt(lineNumber_, voice_, message);
+    }
+    [[noreturn]] void FailAt(int line, const std::string& voice, const std::string& message) const {
+        throw ScoreError(Where(line, voice) + message);
+    }
+
+    void WarnAt(int line, const std::string& voice, const std::string& message) {
+        const std::string text = Where(line, voice) + "warning: " + message;
+        if (warnings_ != nullptr && warned_.insert(text).second) warnings_->push_back(text);
     }
 
     int Number(const std::string& text, int low, int high) const {
@@ -91,11 +133,15 @@ class Parser {
         if (section_ != nullptr) {
             if (word == "end") {
                 EndSection();
+            } else if (IsTopStatement(word)) {
+                Fail("section '" + section_->name + "' (from line " + std::to_string(sectionLine_) +
+                     ") has no 'end' before this '" + word + "'");
             } else {
                 SectionLine(t);
             }
             return;
         }
+        if (word == "end") Fail("'end' outside a section");
         if (word == "song") {
             SongLine(t);
         } else if (word == "instrument") {
@@ -111,6 +157,7 @@ class Parser {
             if (score_.sections.count(t[1]) != 0) Fail("section '" + t[1] + "' twice");
             section_ = &score_.sections[t[1]];
             section_->name = t[1];
+            sectionLine_ = lineNumber_;
             cursors_.clear();
             lastLabel_.clear();
         } else if (word == "play") {
@@ -141,6 +188,11 @@ class Parser {
             } else {
                 Fail("unknown song setting '" + key + "'");
             }
+        }
+        try {
+            BaseTempo(score_.bpm, score_.ticksPerBeat);
+        } catch (const ScoreError& e) {
+            Fail(e.what());
         }
     }
 
@@ -184,6 +236,7 @@ class Parser {
             if (key == "pitch") {
                 drum.pitch = ParsePitch(value);
                 if (drum.pitch < 0) Fail("'" + value + "' is no pitch");
+                WarnOfRange(drum.pitch);
             }
         }
         patch_ = &drum.patch;
@@ -209,6 +262,7 @@ class Parser {
         if (t.size() < 2) Fail("voice NAME ...");
         Voice voice;
         voice.name = t[1];
+        voice.line = lineNumber_;
         for (const Voice& v : score_.voices) {
             if (v.name == voice.name) Fail("voice '" + voice.name + "' twice");
         }
@@ -218,7 +272,19 @@ class Parser {
                 std::istringstream list(value);
                 std::string item;
                 while (std::getline(list, item, ',')) {
-                    voice.channels.push_back(Number(item, 0, 8));
+                    const int channel = Number(item, 0, 8);
+                    for (const Voice& v : score_.voices) {
+                        for (const int c : v.channels) {
+                            if (c == channel) {
+                                Fail("channel " + item + " is taken by voice '" + v.name +
+                                     "' (line " + std::to_string(v.line) + ")");
+                            }
+                        }
+                    }
+                    for (const int c : voice.channels) {
+                        if (c == channel) Fail("channel " + item + " twice");
+                    }
+                    voice.channels.push_back(channel);
                 }
             } else if (key == "instrument") {
                 if (score_.patches.count(value) == 0) Fail("no instrument '" + value + "'");
@@ -271,6 +337,8 @@ class Parser {
     struct Cursor {
         int ticks = 0;
         int barStart = 0;
+        int bar = 1;  // counted from the section's start
+        int lastLine = 0;
         int lastLength = 0;
         int velocity = 100;
         std::string patchChange;
@@ -286,10 +354,12 @@ class Parser {
     void BarCheck(Cursor& cursor) const {
         const int barTicks = score_.beatsPerBar * score_.ticksPerBeat;
         if (cursor.ticks - cursor.barStart != barTicks) {
-            Fail("bar of " + std::to_string(cursor.ticks - cursor.barStart) + " ticks, not " +
+            Fail("bar " + std::to_string(cursor.bar) + " of section '" + section_->name +
+                 "': bar of " + std::to_string(cursor.ticks - cursor.barStart) + " ticks, not " +
                  std::to_string(barTicks));
         }
         cursor.barStart = cursor.ticks;
+        ++cursor.bar;
     }
 
     // Splits NOTE:DUR~ into its parts.
@@ -317,13 +387,18 @@ class Parser {
             t.insert(t.begin(), lastLabel_ + ":");
         }
         const std::string name = lastLabel_;
+        voice_ = name;
         if (name == "tempo") {
             TempoLine(t);
             return;
         }
         const Voice* voice = FindVoice(name);
-        if (voice == nullptr) Fail("no voice '" + name + "'");
+        if (voice == nullptr) {
+            voice_.clear();
+            Fail("no voice '" + name + "'");
+        }
         Cursor& cursor = cursors_[name];
+        cursor.lastLine = lineNumber_;
         std::vector<Note>& notes = section_->notes[name];
         for (std::size_t i = 1; i < t.size(); ++i) {
             const std::string& token = t[i];
@@ -375,13 +450,23 @@ class Parser {
         return mask;
     }
 
-    std::vector<int> Chord(const std::string& head, const Voice& voice) const {
+    void WarnOfRange(int pitch) {
+        if (!ChipPlays(pitch)) {
+            WarnAt(lineNumber_, voice_,
+                   PitchName(pitch) + " lies above the chip's highest note F#8: it plays at " +
+                       std::to_string(std::lround(FrequencyOf(FNumberFor(pitch)))) +
+                       " Hz instead of " + std::to_string(std::lround(PitchHz(pitch))));
+        }
+    }
+
+    std::vector<int> Chord(const std::string& head, const Voice& voice) {
         std::vector<int> pitches;
         std::istringstream parts(head);
         std::string part;
         while (std::getline(parts, part, '+')) {
             const int pitch = ParsePitch(part);
             if (pitch < 0) Fail("'" + part + "' is no pitch");
+            WarnOfRange(pitch);
             pitches.push_back(pitch);
         }
         if (pitches.size() > voice.channels.size()) {
@@ -398,8 +483,13 @@ class Parser {
             if (token == "|") {
                 BarCheck(cursor);
             } else if (token[0] == '=') {
-                section_->tempo.push_back(
-                    {cursor.ticks, static_cast<double>(Number(token.substr(1), 20, 400))});
+                const int bpm = Number(token.substr(1), 20, 400);
+                try {
+                    TempoItem(bpm, score_.ticksPerBeat, BaseTempo(score_.bpm, score_.ticksPerBeat));
+                } catch (const ScoreError& e) {
+                    Fail(e.what());
+                }
+                section_->tempo.push_back({cursor.ticks, static_cast<double>(bpm)});
             } else {
                 std::string head;
                 bool tied = false;
@@ -410,14 +500,36 @@ class Parser {
         }
     }
 
+    // "2 bars 1 beat" for a length in ticks, with the ticks left over.
+    std::string Measure(int ticks) const {
+        const int beat = score_.ticksPerBeat;
+        const int bar = beat * score_.beatsPerBar;
+        std::string text;
+        auto add = [&text](int count, const char* unit) {
+            if (count == 0) return;
+            if (!text.empty()) text += ' ';
+            text += std::to_string(count) + ' ' + unit + (count == 1 ? "" : "s");
+        };
+        add(ticks / bar, "bar");
+        add(ticks % bar / beat, "beat");
+        add(ticks % beat, "tick");
+        return text.empty() ? "nothing" : text;
+    }
+
     void EndSection() {
         int length = -1;
+        std::string longest;
         for (const auto& [name, cursor] : cursors_) {
-            if (name == "tempo") continue;
-            if (length >= 0 && cursor.ticks != length) {
-                Fail("the voices of section '" + section_->name + "' differ in length");
+            if (name != "tempo" && cursor.ticks > length) {
+                length = cursor.ticks;
+                longest = name;
             }
-            length = cursor.ticks;
+        }
+        for (const auto& [name, cursor] : cursors_) {
+            if (name == "tempo" || cursor.ticks == length) continue;
+            Fail("the voices of section '" + section_->name + "' differ in length: voice '" + name +
+                 "' (last notes on line " + std::to_string(cursor.lastLine) + ") lasts " +
+                 Measure(cursor.ticks) + ", voice '" + longest + "' " + Measure(length));
         }
         if (length <= 0) Fail("section '" + section_->name + "' is empty");
         if (cursors_.count("tempo") != 0 && cursors_["tempo"].ticks > length) {
@@ -427,8 +539,75 @@ class Parser {
         section_ = nullptr;
     }
 
+    // After the last line: what the arrangement needs of the voices as a whole.
+    void CheckVoices() const {
+        for (const Voice& voice : score_.voices) {
+            if (voice.drums && !score_.rhythm) {
+                FailAt(voice.line, "",
+                       "voice '" + voice.name + "' plays drums: they need rhythm=on");
+            }
+            for (const int c : voice.channels) {
+                if (score_.rhythm && c >= 6) {
+                    FailAt(voice.line, "",
+                           "voice '" + voice.name + "': channel " + std::to_string(c) +
+                               " plays drums in rhythm mode (channels 0 to 5 are free)");
+                }
+            }
+        }
+    }
+
+    void CheckDrumPatches() const {
+        static const char* const hits[DrumCount] = {"hh", "cy", "tt", "sd", "bd"};
+        static const char* const kinds[DrumCount] = {"hihat", "cymbal", "tom", "snare", "bass"};
+        for (const auto& [sectionName, section] : score_.sections) {
+            for (const auto& [voice, notes] : section.notes) {
+                for (const Note& note : notes) {
+                    for (int d = 0; d < DrumCount; ++d) {
+                        if ((note.drumMask & 1 << d) != 0 && !score_.drums[d].defined) {
+                            FailAt(note.line, voice,
+                                   std::string("'") + hits[d] + "' has no 'drum " + kinds[d] +
+                                       "' patch");
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A tie carries a note on without a new attack; between different pitches it slides, which
+    // is seldom what the score means.
+    void WarnOfSlurs() {
+        for (const Voice& voice : score_.voices) {
+            if (voice.drums) continue;
+            const Note* tied = nullptr;
+            for (const std::string& name : score_.order) {
+                const auto notes = score_.sections.at(name).notes.find(voice.name);
+                if (notes == score_.sections.at(name).notes.end()) continue;
+                for (const Note& note : notes->second) {
+                    if (tied != nullptr) {
+                        for (std::size_t i = 0; i < note.pitches.size(); ++i) {
+                            if (i < tied->pitches.size() && tied->pitches[i] != note.pitches[i]) {
+                                WarnAt(note.line, voice.name,
+                                       PitchName(tied->pitches[i]) + " (line " +
+                                           std::to_string(tied->line) + ") is tied to " +
+                                           PitchName(note.pitches[i]) +
+                                           ": a tie joins equal pitches; this one slides "
+                                           "without a new attack");
+                            }
+                        }
+                    }
+                    tied = note.tiedToNext ? &note : nullptr;
+                }
+            }
+        }
+    }
+
     const std::string& text_;
+    std::vector<std::string>* warnings_ = nullptr;
+    std::set<std::string> warned_;
     int lineNumber_ = 0;
+    int sectionLine_ = 0;
+    std::string voice_;  // whose notes the line holds
     Score score_;
     Patch* patch_ = nullptr;
     Section* section_ = nullptr;
@@ -457,8 +636,14 @@ int ParsePitch(const std::string& text) {
     return 12 * (octave + 1) + semitone;
 }
 
-Score ParseScore(const std::string& text) {
-    return Parser(text).Run();
+std::string PitchName(int midiNote) {
+    static const char* const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                          "F#", "G",  "G#", "A",  "A#", "B"};
+    return names[midiNote % 12] + std::to_string(midiNote / 12 - 1);
+}
+
+Score ParseScore(const std::string& text, std::vector<std::string>* warnings) {
+    return Parser(text, warnings).Run();
 }
 
 }  // namespace bgmc

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Reads the score language into a Score.
+// Reads the score language into a Score (docs/score.md describes it for musicians).
 //
 //   song title="..." bpm=84 ticks-per-beat=48 beats-per-bar=3 rhythm=on depth=0
 //   instrument NAME feedback=3 additive=0
@@ -23,6 +23,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/bgmc/Score.h"
 
@@ -32,10 +33,13 @@ struct ScoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws ScoreError naming the line for anything it cannot read.
-Score ParseScore(const std::string& text);
+// Throws ScoreError naming the line (and, within a section, the voice) for anything it cannot
+// read or the chip cannot play. Warnings, each naming its line, go to `warnings` when given.
+Score ParseScore(const std::string& text, std::vector<std::string>* warnings = nullptr);
 
 // "C4" is MIDI 60; -1 when the text is no pitch.
 int ParsePitch(const std::string& text);
+// The other way, with sharps: 61 is "C#4". For MIDI notes 12 to 127.
+std::string PitchName(int midiNote);
 
 }  // namespace bgmc

@@ -1,13 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/bgmplay/OfflineChain.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
 #include "music/Song.h"
 #include "music/SoundDevice.h"
+#include "music/TimerService.h"
+#include "platform/Platform.h"
 
 namespace bgmplay {
+
+namespace {
+
+// The end marker leaves the play position at 0 for the length of its own delay, often shorter
+// than a buffer of samples: the sequencer is watched to see the pass end at its very sample.
+TickRoutineFunction WatchedRoutine = nullptr;
+platform::SoundSystem* WatchedSound = nullptr;
+std::atomic<bool> PassDone = false;
+std::atomic<std::uint64_t> PassEndSample = 0;
+
+std::uint16_t WatchPass() {
+    const std::uint16_t delay = WatchedRoutine();
+    if (PlayPosition == 0 && !PassDone) {
+        PassEndSample = WatchedSound->SamplesRendered();
+        PassDone = true;
+    }
+    return delay;
+}
+
+}  // namespace
 
 OfflineChain::OfflineChain() {
     // The machine may own its sound system already; otherwise this chain brings one.
@@ -21,29 +44,53 @@ OfflineChain::OfflineChain() {
 
 OfflineChain::~OfflineChain() {
     StopSong();
+    if (TickRoutine == WatchPass) TickRoutine = WatchedRoutine;
 }
 
 bool OfflineChain::Start(const std::string& fileName) {
-    return StartSongFile(fileName);
+    if (!StartSongFile(fileName)) return false;
+    const platform::InterruptState saved = platform::SaveAndDisableInterrupts();
+    PassDone = false;
+    WatchedSound = sound_;
+    if (TickRoutine != WatchPass) {
+        WatchedRoutine = TickRoutine;
+        TickRoutine = WatchPass;
+    }
+    platform::RestoreInterrupts(saved);
+    return true;
+}
+
+bool OfflineChain::PassEnded() const {
+    return PassDone;
+}
+
+void OfflineChain::TapOplWrites(OplWriteSink sink) {
+    host_.GetMachine().Ports().SetTracer([this, sink](const platform::PortAccess& access) {
+        if (!access.write) return;
+        if (access.port == platform::OplAddressPort) {
+            oplAddress_ = access.value;
+        } else if (access.port == platform::OplDataPort) {
+            sink(sound_->SamplesRendered(), oplAddress_, access.value);
+        }
+    });
 }
 
 std::uint64_t OfflineChain::RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out) {
     constexpr std::size_t Chunk = 256;
     std::int16_t buffer[Chunk];
+    const std::uint64_t first = sound_->SamplesRendered();
+    const std::size_t kept = out != nullptr ? out->size() : 0;
     std::uint64_t rendered = 0;
-    bool started = false;
-    while (rendered < limitSamples) {
+    while (rendered < limitSamples && !PassDone) {
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, limitSamples - rendered));
         sound_->RenderSamples(std::span(buffer, n));
         if (out != nullptr) out->insert(out->end(), buffer, buffer + n);
         rendered += n;
-        // The end marker puts the play position back to 0.
-        if (PlayPosition != 0) {
-            started = true;
-        } else if (started) {
-            break;
-        }
+    }
+    if (PassDone) {  // the pass ends where the sequencer met the end marker
+        rendered = std::min(rendered, PassEndSample - first);
+        if (out != nullptr) out->resize(kept + static_cast<std::size_t>(rendered));
     }
     return rendered;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,17 +26,27 @@ class OfflineChain {
 
     // False when the song does not load (missing, too large for the heap, or malformed).
     bool Start(const std::string& fileName);
+    // True once the sequencer has played the end marker of the song started last.
+    bool PassEnded() const;
     void Render(std::span<std::int16_t> out) { sound_->RenderSamples(out); }
     // Renders until the sequencer has played the end marker (or `limitSamples` passed) and
-    // returns how many samples that took. `out` receives them when it is given.
+    // returns how many samples that took, to the sample of the end marker. `out` receives them
+    // when it is given.
     std::uint64_t RenderPass(std::uint64_t limitSamples, std::vector<std::int16_t>* out);
 
     platform::SoundSystem& Sound() { return *sound_; }
+
+    // Hands every OPL2 register write from now on to `sink`, stamped with the sample at which
+    // it takes effect (set it before Start to see the song's own set-up).
+    using OplWriteSink =
+        std::function<void(std::uint64_t sample, std::uint8_t reg, std::uint8_t value)>;
+    void TapOplWrites(OplWriteSink sink);
 
   private:
     platform::HeadlessHost host_;
     std::optional<platform::SoundSystem> ownSound_;
     platform::SoundSystem* sound_ = nullptr;
+    std::uint8_t oplAddress_ = 0;
 };
 
 struct Levels {

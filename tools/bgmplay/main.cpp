@@ -3,7 +3,6 @@
 // service and emulated OPL2.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,20 +15,14 @@
 #include "music/SoundDevice.h"
 #include "platform/Platform.h"
 #include "platform/SoundSystem.h"
+#include "tools/bgmc/CommandLine.h"
+#include "tools/bgmplay/DroExport.h"
 #include "tools/bgmplay/OfflineChain.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: bgmplay [--wav FILE] [--seconds N] [--check] [--help] SONG.BGM\n"
-    "\n"
-    "  (no option)   play the song on the sound device, one pass or N seconds,\n"
-    "                with a line showing the time, the play position and the keyed channels\n"
-    "  --wav FILE    render one pass (or N seconds) to a mono 16-bit WAV at 49,716 Hz,\n"
-    "                faster than real time, and report its levels\n"
-    "  --seconds N   play or render N seconds instead of one pass\n"
-    "  --check       check the file by the player's rules and say what is wrong\n"
-    "  --help        this text\n";
+    "usage: bgmplay [--wav FILE | --dro FILE | --check] [--seconds N] SONG.BGM\n";
 
 constexpr double RateHz = platform::OplSampleRateHz;
 constexpr double LongestPassSeconds = 30 * 60;
@@ -113,12 +106,11 @@ int Play(const std::string& fileName, double seconds) {
         return 1;
     }
     DetectSoundDevice();
-    if (!StartSongFile(fileName)) {
+    if (!chain.Start(fileName)) {
         platform::CloseSound();
         std::cerr << "bgmplay: " << fileName << " does not load (try --check)\n";
         return 1;
     }
-    bool started = false;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // The sequencer moves the position from the interrupt: read it with interrupts off.
@@ -131,8 +123,7 @@ int Play(const std::string& fileName, double seconds) {
                     t - 60 * (static_cast<int>(t) / 60), position, size,
                     ChannelList(sound).c_str());
         std::fflush(stdout);
-        if (seconds > 0 ? t >= seconds : (position == 0 && started)) break;
-        started = started || position != 0;
+        if (seconds > 0 ? t >= seconds : chain.PassEnded()) break;
     }
     std::printf("\n");
     StopSong();
@@ -140,42 +131,56 @@ int Play(const std::string& fileName, double seconds) {
     return 0;
 }
 
+int RenderDro(const std::string& fileName, const std::string& droName, double seconds) {
+    const bgmplay::DroResult result = bgmplay::ExportDro(fileName, droName, seconds);
+    if (!result.error.empty()) {
+        std::cerr << "bgmplay: " << result.error << "\n";
+        return 1;
+    }
+    std::printf("%s: %.1f s, %zu register writes\n", droName.c_str(), result.seconds,
+                result.writes);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string wav;
+    CLI::App app{
+        "Plays, renders, exports or checks a .BGM song through the game's own sequencer, "
+        "timer service and emulated OPL2. With no option it plays the song on the sound "
+        "device, one pass or N seconds, with a line showing the time, the play position "
+        "and the keyed channels.",
+        "bgmplay"};
+    songtool::AddVersion(app);
     std::string song;
+    std::string wav;
+    std::string dro;
     double seconds = 0;
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << Usage;
-            return 0;
-        } else if (arg == "--check") {
-            check = true;
-        } else if (arg == "--wav" && i + 1 < argc) {
-            wav = argv[++i];
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
-            if (seconds <= 0) {
-                std::cerr << "bgmplay: --seconds wants a positive number\n";
-                return 2;
+    auto* wavOption = app.add_option("--wav", wav,
+                                     "render one pass (or N seconds) to a mono 16-bit WAV at "
+                                     "49,716 Hz, faster than real time, and report its levels");
+    auto* droOption = app.add_option("--dro", dro,
+                                     "write the register writes of one pass (or N seconds) as "
+                                     "a DRO 2.0 file for other OPL players");
+    auto* checkOption = app.add_flag("--check", check,
+                                     "check the file by the player's rules and say what is wrong");
+    wavOption->excludes(droOption)->excludes(checkOption);
+    droOption->excludes(checkOption);
+    app.add_option("--seconds", seconds, "play, render or export N seconds instead of one pass")
+        ->check([](const std::string& text) {
+            try {
+                if (std::stod(text) > 0) return std::string();
+            } catch (const std::exception&) {
             }
-        } else if (!arg.empty() && arg[0] != '-' && song.empty()) {
-            song = arg;
-        } else {
-            std::cerr << Usage;
-            return 2;
-        }
-    }
-    if (song.empty()) {
-        std::cerr << Usage;
-        return 2;
-    }
+            return std::string("wants a positive number");
+        });
+    app.add_option("SONG", song, "the .BGM file")->required();
+    if (const auto status = songtool::Parse(app, Usage, argc, argv)) return *status;
     try {
         if (check) return Check(song);
         if (!wav.empty()) return RenderWav(song, wav, seconds);
+        if (!dro.empty()) return RenderDro(song, dro, seconds);
         return Play(song, seconds);
     } catch (const platform::ProgramExit& exit) {
         // A short read stops the run time (error 100), as it would stop the game.

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A song's register writes as a DRO 2.0 file, played by the game's own sequencer and timer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bgmplay {
+
+// True for the registers that shape an OPL2's sound. A capture keeps only these: the timers and
+// the test register make no sound, and a DRO file names at most 128 registers, fewer than the
+// 245 that a song start clears.
+bool ShapesOpl2Sound(std::uint8_t reg);
+
+struct DroResult {
+    std::string error;  // empty on success
+    double seconds = 0;
+    std::size_t writes = 0;
+};
+
+// One pass of the song (or `seconds` of it, when above 0) into `droName`.
+DroResult ExportDro(const std::string& songName, const std::string& droName, double seconds);
+
+}  // namespace bgmplay
