@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The painted art as the game shows it: tiles stacked level on level, the status texts over the
-// grass, and the mage's staff through his walking cycle.
+// grass, and the mage's staff and hair through his walking cycle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +130,82 @@ TEST(PaintedPalette, StatusTextsReadOverTheGrass) {
             EXPECT_GE((ink + 0.05) / (lightest + 0.05), 3.0)
                 << "colour " << int(ramp.Shade(k)) << " over grass of luminance " << lightest;
         }
+}
+
+constexpr int MageFirstFrame = 24;  // character 3: 12 frames, four facings a step
+
+struct Rows {
+    int top = 1000;
+    int bottom = -1;
+    int count = 0;
+    int longestGap = 0;  // rows without the colour between its top and bottom
+};
+
+Rows RowsOf(const IndexedImage& frame, Ramp ramp) {
+    Rows rows;
+    for (int y = 0; y < frame.height; ++y) {
+        bool any = false;
+        for (int x = 0; x < frame.width; ++x) any = any || InRamp(frame.At(x, y), ramp);
+        if (!any) continue;
+        if (rows.bottom >= 0) rows.longestGap = std::max(rows.longestGap, y - rows.bottom - 1);
+        rows.top = std::min(rows.top, y);
+        rows.bottom = y;
+        ++rows.count;
+    }
+    return rows;
+}
+
+// The staff is in his hand in every step of every facing: a shaft from below his hand to above
+// his hat, and the gem on top of it, never a fleck of gem on its own.
+TEST(PaintedMage, HoldsHisStaffInEveryFrame) {
+    for (int k = 0; k < 12; ++k) {
+        const IndexedImage& frame = Art().characters[static_cast<std::size_t>(MageFirstFrame + k)];
+        SCOPED_TRACE(testing::Message() << "frame " << MageFirstFrame + k);
+        const Rows shaft = RowsOf(frame, StaffRamp);
+        EXPECT_GE(shaft.count, 20) << "rows of shaft";
+        // The hand round it, or the brim of his hat in front of it, hides a few rows at most.
+        EXPECT_LE(shaft.longestGap, 6) << "the shaft is broken";
+        int gem = 0;
+        for (int y = shaft.top - 6; y <= shaft.top + 1; ++y)
+            for (int x = 0; x < frame.width; ++x) gem += InRamp(frame.At(x, y), GemRamp) ? 1 : 0;
+        EXPECT_GE(gem, 6) << "gem pixels over the shaft";
+    }
+}
+
+// His hair falls as far in every view: to the shoulders beside the face, and at the back down
+// to the same place, straight and parted into strands.
+TEST(PaintedMage, HairFallsAsFarFromBehindAsInFront) {
+    for (int step = 0; step < 3; ++step) {
+        const auto frame = [&](int facing) -> const IndexedImage& {
+            return Art().characters[static_cast<std::size_t>(MageFirstFrame + 4 * step + facing)];
+        };
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " side " << side);
+            const Rows front = RowsOf(frame(side), SilverHairRamp);
+            const Rows back = RowsOf(frame(2 + side), SilverHairRamp);
+            EXPECT_NEAR(front.bottom, back.bottom, 2);
+            int strands = 0;
+            for (int y = back.top; y <= back.bottom; ++y)
+                for (int x = 0; x < frame(2 + side).width; ++x)
+                    strands += frame(2 + side).At(x, y) == SilverHairRamp.Shade(1) ? 1 : 0;
+            EXPECT_GE(strands, 12) << "dark strands in the hair seen from behind";
+            // Hair falls straight; a mass that narrows to a rounded foot reads as a beard.
+            const auto width = [&](int y) {
+                int left = frame(2 + side).width;
+                int right = -1;
+                for (int x = 0; x < frame(2 + side).width; ++x)
+                    if (InRamp(frame(2 + side).At(x, y), SilverHairRamp)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                return right - left + 1;
+            };
+            int widest = 0;
+            for (int y = back.top; y <= back.bottom; ++y) widest = std::max(widest, width(y));
+            const int lowQuarter = back.bottom - (back.bottom - back.top) / 4;
+            EXPECT_GE(width(lowQuarter), widest * 0.85) << "row " << lowQuarter;
+        }
+    }
 }
 
 }  // namespace
