@@ -18,9 +18,11 @@
 #include "music/SoundDevice.h"
 #include "platform/HeapBudget.h"
 #include "screen/GraphicsData.h"
+#include "screen/Keyboard.h"
 #include "screen/VirtualScreen.h"
 #include "tests/support/GameHarness.h"
 #include "text/Fonts.h"
+#include "windows/MenuWindow.h"
 #include "windows/TimedTextList.h"
 
 namespace {
@@ -129,6 +131,32 @@ TEST(StartUpHeap, RunningOutAtEachBlockStopsTheWayThatBlockDoes) {
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_EQ(result.output.find("Initializing Map...\r\n" + c.output), 0u) << result.output;
         EXPECT_FALSE(SongLoaded);
+    }
+}
+
+// The command menu and the about box are created when they open: a heap that cannot hold one
+// then is the run-time stop, as for any block of the start-up.
+TEST(StartUpHeap, WindowThatTheHeapCannotHoldIsTheRunTimeStop) {
+    for (const int spare : {0, -1}) {
+        SCOPED_TRACE(spare);
+        GameHarness game;
+        bool squeezed = false;
+        game.OnPoll([&] {
+            if (squeezed) return;
+            squeezed = true;
+            platform::SetHeapBudget(HeapTaken() + static_cast<std::int32_t>(sizeof(MenuWindow)) +
+                                    spare);
+            game.PushKey(KeyEsc);
+        });
+        const auto result = game.Run();
+        if (spare == 0) {
+            // The menu opens and waits for a key that never comes.
+            EXPECT_EQ(result.end, RunEnd::Starved) << result.output;
+            continue;
+        }
+        ASSERT_EQ(result.end, RunEnd::Exited);
+        EXPECT_EQ(result.exitCode, platform::ErrorHeapOverflow);
+        EXPECT_NE(result.output.find("Runtime error 203 at "), std::string::npos) << result.output;
     }
 }
 
