@@ -19,7 +19,7 @@ namespace platform {
 // A 640 KB machine with DOS loaded high leaves about 615 KB of conventional memory; the
 // program's code, data segment and 16 KB stack take about 55 KB of it. What remains is the
 // heap: 560 KB. The program's own blocks take about 470 KB of it at start-up, so the song
-// (4 KB) loads with about 75 KB to spare beyond the 25,000 bytes the loader keeps free.
+// (4 KB) loads with about 74 KB to spare beyond the 25,000 bytes the loader keeps free.
 constexpr std::int32_t ConventionalHeapBytes = 573'440;
 
 // The heap's total size (tests and tools may change it; reserved blocks stay counted).

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The game's song as a listener hears it: the melody above its accompaniment in both verses,
-// and no semitone clash where a bar begins on a held note.
+// drums that do not set the peaks, and no semitone clash where a bar begins on a held note.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +36,20 @@ TEST(KuvoScore, MelodyStandsAboveItsAccompanimentInEachVerse) {
         EXPECT_GE(lead - under, 4.0)
             << span.name << ": melody " << lead << " dB(A), the rest " << under << " dB(A)";
     }
+}
+
+// The loudest moments of the song belong to its tunes, not to a drum stroke.
+TEST(KuvoScore, DrumsStayBelowThePeaksOfThePitchedVoices) {
+    const bgmc::Score score = GameScore();
+    std::set<std::string> drums;
+    std::set<std::string> pitched;
+    for (const bgmc::Voice& voice : score.voices)
+        (voice.drums ? drums : pitched).insert(voice.name);
+    const double drumPeak =
+        bgmlevels::PeakDecibels(bgmlevels::RenderPass(bgmlevels::Solo(score, drums)));
+    const double tunePeak =
+        bgmlevels::PeakDecibels(bgmlevels::RenderPass(bgmlevels::Solo(score, pitched)));
+    EXPECT_LT(drumPeak, tunePeak - 3.0) << "drums " << drumPeak << " dBFS, the rest " << tunePeak;
 }
 
 int PitchClassDistance(int a, int b) {
