@@ -45,8 +45,11 @@ std::int32_t FreeHeapBytes() {
 
 void* TryTakeHeap(std::size_t bytes) {
     if (!ReserveHeap(bytes)) return nullptr;
-    // Zero-sized blocks still get an address of their own, as operator new gives them.
-    return ::operator new(bytes == 0 ? 1 : bytes);
+    // Zero-sized blocks still get an address of their own, as operator new gives them. Should
+    // the host itself run out, the block is refused the same way.
+    void* block = ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
+    if (block == nullptr) ReleaseHeap(bytes);
+    return block;
 }
 
 void* TakeHeap(std::size_t bytes) {
