@@ -50,8 +50,8 @@ struct HeapGiver {
     void operator()(std::uint8_t* block) const noexcept { GiveHeap(block, size); }
 };
 
-// A block of the program's heap, zero-filled. Taking one that the heap cannot serve is the run-time error
-// 203 (heap exhausted).
+// A block of the program's heap, zero-filled. Taking one that the heap cannot serve is the
+// run-time error 203 (heap exhausted).
 class HeapBlock {
   public:
     HeapBlock() = default;
