@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/ShortString.h"
+#include "platform/HeapBudget.h"
 #include "screen/VirtualScreen.h"
 
 constexpr std::uint8_t ClimbLimit = 2;
@@ -18,7 +19,7 @@ enum class Facing : std::int16_t {
     UpRight = 3,    // dx > 0, right arrow
 };
 
-class Character {
+class Character : public platform::OnProgramHeap {
   public:
     // Stands the character on (x, y) of TheMap, which must exist already.
     Character(std::int16_t id, std::int16_t x, std::int16_t y);

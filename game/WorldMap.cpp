@@ -4,21 +4,16 @@
 #include "common/Random.h"
 
 WorldMap::WorldMap() {
-    for (Row*& row : rows) row = new Row{};
+    for (auto& row : rows) row = std::make_unique<Row>();
     SeedRandom();
     Generate();
 }
 
-WorldMap::~WorldMap() {
-    for (Row*& row : rows) {
-        delete row;
-        row = nullptr;
-    }
-}
+WorldMap::~WorldMap() = default;
 
 void WorldMap::Generate() {
     // Exactly three draws a cell, row by row, so that one seed always gives one map.
-    for (Row* row : rows) {
+    for (const auto& row : rows) {
         for (MapCell& cell : *row) {
             const std::uint16_t r = RandomBelow(100);
             cell.terrain = r <= 80 ? 3 : r <= 92 ? 2 : r <= 96 ? 1 : 0;

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "platform/HeapBudget.h"
 
 constexpr std::int16_t MapSize = 101;
 
@@ -20,7 +23,7 @@ enum class MapLayer : std::uint8_t {
     Occupant = 2,
 };
 
-class WorldMap {
+class WorldMap : public platform::OnProgramHeap {
   public:
     // Allocates the rows, seeds the generator from the time of day and fills every cell.
     WorldMap();
@@ -33,7 +36,9 @@ class WorldMap {
     // Does nothing outside the map.
     void SetCell(MapLayer layer, std::int16_t x, std::int16_t y, std::uint8_t value);
 
-    using Row = std::array<MapCell, MapSize>;
+    // 101 cells of 3 bytes, a block of its own on the program's heap.
+    struct Row : std::array<MapCell, MapSize>, platform::OnProgramHeap {};
+    static_assert(sizeof(Row) == 303);
 
   private:
     static bool Inside(std::int16_t x, std::int16_t y) {
@@ -42,5 +47,6 @@ class WorldMap {
     bool HeightDiffers(std::int16_t x, std::int16_t y, std::uint8_t height) const;
     void Generate();
 
-    std::array<Row*, MapSize> rows{};  // row y, each allocated on its own
+    // Row y, each allocated on its own; rows taken before the heap ran out go back with them.
+    std::array<std::unique_ptr<Row>, MapSize> rows{};
 };

@@ -2,6 +2,8 @@
 #include "platform/HeapBudget.h"
 
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -41,12 +43,31 @@ std::int32_t FreeHeapBytes() {
     return free < 0 ? 0 : static_cast<std::int32_t>(free);
 }
 
-HeapBlock::HeapBlock(std::size_t bytesWanted) {
-    if (!ReserveHeap(bytesWanted)) {
-        RunTimeError(ErrorHeapOverflow);
-    }
-    bytes = std::make_unique<std::uint8_t[]>(bytesWanted);
-    size = bytesWanted;
+void* TryTakeHeap(std::size_t bytes) {
+    if (!ReserveHeap(bytes)) return nullptr;
+    // Zero-sized blocks still get an address of their own, as operator new gives them. Should
+    // the host itself run out, the block is refused the same way.
+    void* block = ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
+    if (block == nullptr) ReleaseHeap(bytes);
+    return block;
+}
+
+void* TakeHeap(std::size_t bytes) {
+    void* block = TryTakeHeap(bytes);
+    if (block == nullptr) RunTimeError(ErrorHeapOverflow);
+    return block;
+}
+
+void GiveHeap(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) return;
+    ::operator delete(block);
+    ReleaseHeap(bytes);
+}
+
+HeapBlock::HeapBlock(std::size_t bytesWanted)
+    : bytes(static_cast<std::uint8_t*>(TakeHeap(bytesWanted)), HeapGiver{bytesWanted}),
+      size(bytesWanted) {
+    std::memset(bytes.get(), 0, size);
 }
 
 HeapBlock::HeapBlock(HeapBlock&& other) noexcept
@@ -66,11 +87,8 @@ HeapBlock::~HeapBlock() {
 }
 
 void HeapBlock::Free() {
-    if (bytes) {
-        bytes.reset();
-        ReleaseHeap(size);
-        size = 0;
-    }
+    bytes.reset();
+    size = 0;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/HeapBudget.h"
 #include "platform/Platform.h"
 #include "screen/Display.h"
 
@@ -28,8 +29,9 @@ void ReadExactly(std::FILE* file, std::uint8_t* into, std::size_t size) {
 
 // The sprites live to the end of the run; a second load (tests do it) replaces them.
 void ReadRecord(std::FILE* file, std::size_t size, std::uint8_t*& slot) {
-    delete[] slot;
-    slot = new std::uint8_t[size];
+    platform::GiveHeap(slot, size);
+    slot = nullptr;
+    slot = static_cast<std::uint8_t*>(platform::TakeHeap(size));
     ReadExactly(file, slot, size);
 }
 

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+
+#include "platform/HeapBudget.h"
 
 std::array<Band, BandCount> VirtualScreen{};
 
@@ -26,7 +27,7 @@ bool ClipColumns(unsigned& x1, unsigned& x2) {
 
 bool AllocateVirtualScreen() {
     for (Band& band : VirtualScreen) {
-        band = new (std::nothrow) std::uint8_t[BandSize];
+        band = static_cast<std::uint8_t*>(platform::TryTakeHeap(BandSize));
         if (band == nullptr) return false;
     }
     return true;
@@ -34,7 +35,7 @@ bool AllocateVirtualScreen() {
 
 void FreeVirtualScreen() {
     for (Band& band : VirtualScreen) {
-        delete[] band;
+        platform::GiveHeap(band, BandSize);
         band = nullptr;
     }
 }

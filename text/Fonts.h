@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/HeapBudget.h"
+
 // 16 rows of 8 pixels, top row first; bit 7 is the leftmost pixel, a set bit is ink.
-using AsciiGlyph = std::array<std::uint8_t, 16>;
+struct AsciiGlyph : std::array<std::uint8_t, 16>, platform::OnProgramHeap {};
 // 16 rows of 2 bytes (columns 0..7, then 8..15), top row first; bit 7 leftmost.
-using HangulGlyph = std::array<std::uint8_t, 32>;
+struct HangulGlyph : std::array<std::uint8_t, 32>, platform::OnProgramHeap {};
+static_assert(sizeof(AsciiGlyph) == 16 && sizeof(HangulGlyph) == 32);
 
 constexpr std::size_t AsciiGlyphSlots = 96;
 constexpr std::size_t HangulGlyphSlots = 500;

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "common/ShortString.h"
+#include "platform/HeapBudget.h"
 
 constexpr std::uint8_t MenuLineCapacity = 20;
 constexpr std::uint8_t FrameColour = 15;
 
-class MenuWindow {
+class MenuWindow : public platform::OnProgramHeap {
   public:
     MenuWindow(std::uint8_t left, std::uint8_t width, std::uint8_t top, std::uint8_t textColour,
                std::uint8_t backColour, std::uint8_t dimColour, std::uint8_t lineCount);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/ShortString.h"
+#include "platform/HeapBudget.h"
 
 constexpr std::size_t TimedTextCapacity = 10;
 constexpr std::size_t TimedTextLength = 80;
@@ -20,7 +21,7 @@ struct TimedText {
     ShortString<TimedTextLength> text;
 };
 
-class TimedTextList {
+class TimedTextList : public platform::OnProgramHeap {
   public:
     TimedTextList() = default;
 

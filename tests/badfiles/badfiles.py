@@ -143,6 +143,9 @@ Cases = [
      runs(False)),
     ("Kuvo.BGM event data over 196,608 bytes",
      replaced("Kuvo.BGM", song([], b"\x00\x05" * 98305 + b"\xff\xff")), runs(False)),
+    # 90 KB fit an empty heap, but not what the map, the screen, the sprites and the glyphs leave.
+    ("Kuvo.BGM too large for the memory left",
+     replaced("Kuvo.BGM", song([], b"\x00\x05" * 45000 + b"\xff\xff")), runs(False)),
     ("Kuvo.BGM larger than the free heap",
      replaced("Kuvo.BGM", song([], b"\x00\x05\xff\xff" + b"\x00" * 600000)), runs(False)),
 ]

@@ -70,11 +70,11 @@ void ResetScreen() {
     PendingScanCode = 0;
     Palette.fill(0);
     for (std::uint8_t*& sprite : TileSprites) {
-        delete[] sprite;
+        platform::GiveHeap(sprite, TileRecordSize);
         sprite = nullptr;
     }
     for (std::uint8_t*& sprite : CharacterSprites) {
-        delete[] sprite;
+        platform::GiveHeap(sprite, CharacterRecordSize);
         sprite = nullptr;
     }
 }

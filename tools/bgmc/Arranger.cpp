@@ -13,6 +13,13 @@ namespace bgmc {
 
 namespace {
 
+// The loudness of a note as extra attenuation, in the chip's 0.75 dB steps. The curve is
+// half again as steep as velocity read as amplitude: a step between neighbouring marks
+// (!mf to !f) is about 3 dB, which the ear notices as a change of dynamics.
+int DynamicAttenuation(int velocity) {
+    return static_cast<int>(std::lround(-30.0 * std::log10(velocity / 127.0) / 0.75));
+}
+
 // Within one tick: releases first, then the tempo, the instruments and levels, then the
 // frequencies with their key-on, and the drums' strikes last.
 enum Phase : int { Release = 0, TempoPhase = 1, Setup = 2, KeyOn = 3, DrumStrike = 4 };
@@ -207,7 +214,7 @@ class Builder {
             patch = &score_.patches.at(note.patchChange);
             for (const int c : voice.channels) WritePatch(start, c, *patch);
         }
-        const int attenuation = AttenuationFor(note.velocity);
+        const int attenuation = DynamicAttenuation(note.velocity);
         for (std::size_t i = 0; i < voice.channels.size(); ++i) {
             const auto ch = static_cast<std::uint8_t>(voice.channels[i]);
             if (i >= note.pitches.size()) {
@@ -226,10 +233,12 @@ class Builder {
                 const auto car = static_cast<std::uint8_t>(ModulatorOffset[ch] + 3);
                 Add(start, Setup, static_cast<std::uint8_t>(0x40 + car),
                     Level(patch->car, attenuation));
-                if (patch->additive != 0) {
-                    Add(start, Setup, static_cast<std::uint8_t>(0x40 + ModulatorOffset[ch]),
-                        Level(patch->mod, attenuation));
-                }
+                // Both operators sound in an additive patch. In an FM patch the modulator sets
+                // the brightness: a softer note is also a darker one, as on a real instrument.
+                const int modulatorAttenuation =
+                    patch->additive != 0 ? attenuation : attenuation / 2;
+                Add(start, Setup, static_cast<std::uint8_t>(0x40 + ModulatorOffset[ch]),
+                    Level(patch->mod, modulatorAttenuation));
             }
             if (!samePitch) {
                 Add(start, KeyOn, static_cast<std::uint8_t>(0xA0 + ch), FrequencyLow(f));
@@ -253,7 +262,7 @@ class Builder {
     }
 
     void StrikeDrums(const Voice& voice, const Note& note, int start) {
-        const int attenuation = AttenuationFor(note.velocity);
+        const int attenuation = DynamicAttenuation(note.velocity);
         for (int d = 0; d < DrumCount; ++d) {
             if ((note.drumMask & 1 << d) == 0) continue;
             const DrumPatch& drum = score_.drums[d];

@@ -292,12 +292,14 @@ void PaintEsna(Figure& f, const Pose& p) {
 
     const Limb farArm = Arm(p, 31.0, 5.4, 9.0, 1.8, false);
     const Limb nearArm = Arm(p, 31.0, 5.4, 9.0, 1.8, true);
-    const bool staffInNearHand = p.sx > 0;  // the right hand
+    // The staff goes in the near hand, whichever way he walks: in the far hand the robe would
+    // hide its shaft in some steps and not in others.
     const auto staff = [&](const Limb& arm) {
         const Point hand = arm.end;
-        const double out = (arm.end.x - arm.root.x) > 0 ? 1.0 : -1.0;
-        const Point top{hand.x + out * 0.8, hand.y - 26.0};
-        f.Capsule({hand.x + out * 0.3 + p.fwd.x * 0.6, hand.y + 12.5}, top, 0.9, 1.0, StaffRamp,
+        const double out = p.nearSide;  // away from the body, whichever way the arm swings
+        // Held at the outer side of the hand, so that the sleeve above it leaves it in view.
+        const Point top{hand.x + out * 2.0, hand.y - 26.0};
+        f.Capsule({hand.x + out * 1.4 + p.fwd.x * 0.6, hand.y + 12.5}, top, 0.9, 1.0, StaffRamp,
                   0.6);
         f.Join(true);
         f.Capsule({top.x - 1.0, top.y + 0.5}, {top.x - 2.0, top.y - 3.0}, 0.6, 0.5, GoldRamp, 0.8);
@@ -306,7 +308,6 @@ void PaintEsna(Figure& f, const Pose& p) {
         f.Ellipse(top.x, top.y - 2.6, 1.9, 2.1, GemRamp, 1.2);
         f.Dot(top.x - 0.7, top.y - 3.8, GemRamp.Shade(5));
     };
-    if (!staffInNearHand) staff(farArm);
     DrawArm(f, farArm, 2.3, RobeRamp, SkinRamp, 1.3);
 
     // Feet peep out under the hem.
@@ -333,8 +334,13 @@ void PaintEsna(Figure& f, const Pose& p) {
         f.Line({cx + 2.5, 42.0 + b}, {cx + 3.5 + sway, 53.0}, RobeRamp.Shade(1));
     }
 
-    if (staffInNearHand) staff(nearArm);
+    // The staff lies over the sleeve and under the hand that grips it.
+    const auto grip = [&] {
+        staff(nearArm);
+        f.Ellipse(nearArm.end.x, nearArm.end.y + 0.7, 1.3, 1.3, SkinRamp, 0.8);
+    };
     DrawArm(f, nearArm, 2.3, RobeRamp, SkinRamp, 1.3);
+    if (p.front) grip();
 
     // Silver hair down to the shoulders, then the face and the hat.
     f.Join(true);
@@ -343,15 +349,31 @@ void PaintEsna(Figure& f, const Pose& p) {
         DrawHair(f, p, head, 5.8, SilverHairRamp, -1.4);
         f.Join(false);
     } else {
-        f.Ellipse(head.x, head.y - 0.5, 6.3, 6.2, SilverHairRamp, 0.5);
-        f.Ellipse(head.x + sway * 0.3, head.y + 3.2, 5.6, 5.0, SilverHairRamp, 0.2);
+        // From behind: straight hair from under the hat to the shoulders, falling in strands
+        // with uneven tips, lit at the left like everything else. Squarer than a head and
+        // parted by dark strands, it cannot pass for a beard.
+        const double s = sway * 0.3;
+        const double top = head.y - 3.0;
+        const double foot = head.y + 7.6;
+        f.Polygon({{head.x - 5.6, top},
+                   {head.x + 5.6, top},
+                   {head.x + 6.1 + s, foot - 1.2},
+                   {head.x + 3.2 + s, foot},
+                   {head.x + 0.8 + s, foot - 1.0},
+                   {head.x - 1.6 + s, foot},
+                   {head.x - 4.0 + s, foot - 0.8},
+                   {head.x - 6.1 + s, foot - 1.4}},
+                  SilverHairRamp, -0.3);
         f.Join(false);
-        for (double k : {-2.8, 0.0, 2.8})
-            f.Line({head.x + k, head.y + 1.5}, {head.x + k * 0.8 + sway * 0.3, head.y + 6.8},
-                   SilverHairRamp.Shade(2));
+        for (double k : {-3.4, -1.0, 1.4, 3.8})
+            f.Line({head.x + k * 0.9, head.y - 1.0}, {head.x + k + s, foot - 1.6},
+                   SilverHairRamp.Shade(1));
     }
-    if (p.front)
-        DrawLock(f, {head.x - p.sx * 5.0, head.y - 1.0}, 8.0, -p.sx * 0.8, 1.7, SilverHairRamp);
+    if (p.front) {
+        // Long hair on both sides of the face, as long as it falls at the back.
+        DrawLock(f, {head.x - p.sx * 5.0, head.y - 1.0}, 8.6, -p.sx * 0.8, 1.7, SilverHairRamp);
+        DrawLock(f, {head.x + p.sx * 5.2, head.y - 1.0}, 7.6, p.sx * 0.5, 1.3, SilverHairRamp);
+    }
     const double brimY = head.y - 3.4;
     f.Ellipse(head.x, brimY, 9.2, 2.6, RobeRamp, 0.6);
     const double lean = -p.sx * 3.8;
@@ -370,6 +392,8 @@ void PaintEsna(Figure& f, const Pose& p) {
     f.Join(false);
     f.Dot(head.x + p.sx * 2.0, brimY - 1.2, GemRamp.Shade(4));
     DrawFace(f, p, head, 1.3, SilverHairRamp.Shade(1), false);
+    // Seen from behind, the staff in the near hand is nearer than his head and hat.
+    if (!p.front) grip();
 }
 
 }  // namespace

@@ -49,11 +49,13 @@ Palette BuildPalette() {
     // the five text gradients (light at the top of a glyph, deeper towards its foot).
     FillRamp(p, TextOutlineRamp, {{0, 0, 0}, {7, 7, 12}});
     FillRamp(p, FrameRamp, {{14, 9, 3}, {34, 24, 8}, {52, 42, 18}, {63, 59, 40}});
-    FillRamp(p, StatusValueText, {{58, 63, 63}, {44, 56, 63}, {30, 44, 60}});
+    // The status texts stand over the map: even their deepest shade keeps 3 : 1 against the
+    // lightest stretch of grass.
+    FillRamp(p, StatusValueText, {{58, 63, 63}, {48, 59, 63}, {40, 55, 63}});
     FillRamp(p, DimText, {{18, 22, 37}, {13, 16, 29}});
     FillRamp(p, AboutDimText, {{20, 27, 30}, {13, 19, 23}});
     FillRamp(p, MenuText, {{63, 63, 63}, {63, 62, 54}, {61, 55, 38}});
-    FillRamp(p, StatusNameText, {{63, 62, 44}, {63, 52, 22}, {56, 38, 10}});
+    FillRamp(p, StatusNameText, {{63, 62, 44}, {63, 57, 30}, {63, 52, 20}});
     p[AboutBackColour] = {4, 9, 14};
     p[MenuBackColour] = {3, 5, 17};
 

@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "text/JohabComposition.h"
 #include "tools/kuvodat/CharacterArt.h"
 #include "tools/kuvodat/TileArt.h"
 
@@ -74,7 +80,7 @@ constexpr int SceneWidth = 10;
 constexpr int SceneHeight = 15;
 constexpr std::array<const char*, SceneHeight> SceneHeights{
     "0000000000", "0000000000", "0001100000", "0012210000", "0123321000",
-    "0124432100", "0012321000", "0001100000", "0000000300", "0000000000",
+    "0124432100", "0012321000", "0001100000", "0000000400", "0000000000",
     "0100000010", "0000110000", "0000120000", "0000000000", "0000000000"};
 constexpr std::array<const char*, SceneHeight> SceneTerrain{
     "3333333333", "3333323333", "3333333333", "3332333333", "3300003233",
@@ -105,6 +111,127 @@ void Blit(IndexedImage& screen, const IndexedImage& sprite, int x, int y) {
             const std::uint8_t c = sprite.At(i, j);
             if (c != Transparent) screen.Set(x + i, y + j, c);
         }
+}
+
+// ---- The panel under the scene: each character's walking frames and the status texts, on a
+// field of plain grass ----------------------------------------------------------------------------
+
+constexpr int PanelTop = ScreenHeight;
+constexpr int PanelHeight = 3 * 64 + 8;
+constexpr int StripStep = 40;  // columns from one frame to the next
+
+void FillWithGrass(IndexedImage& img, const IndexedImage& grass, int top) {
+    for (int i = -20; i <= 20; ++i)
+        for (int n = -20; n <= 20; ++n)
+            for (int y = 0; y < TileHeight; ++y)
+                for (int x = 0; x < TileWidth; ++x) {
+                    const int px = 29 * i + 31 * n + 300 + x;
+                    const int py = 13 * i - 14 * n + top + 90 + y;
+                    if (InTopFace(x, y) && py >= top) img.Set(px, py, grass.At(x, y));
+                }
+}
+
+void Paste(IndexedImage& img, const IndexedImage& sprite, int x, int y) {
+    for (int j = 0; j < sprite.height; ++j)
+        for (int i = 0; i < sprite.width; ++i)
+            if (const std::uint8_t c = sprite.At(i, j); c != Transparent) img.Set(x + i, y + j, c);
+}
+
+// The game's two font files, when they lie in the current directory.
+struct FontFiles {
+    std::vector<std::uint8_t> ascii;   // 16 bytes a glyph
+    std::vector<std::uint8_t> hangul;  // 32 bytes a glyph
+};
+
+std::optional<FontFiles> ReadFontFiles() {
+    const auto read = [](const char* name) -> std::optional<std::vector<std::uint8_t>> {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    auto ascii = read("Ascii.Fnt");
+    auto hangul = read("GHan10.Fnt");
+    if (!ascii || !hangul) return std::nullopt;
+    return FontFiles{std::move(*ascii), std::move(*hangul)};
+}
+
+// One 16 x 16 character cell, two bytes a row with bit 7 leftmost, and the empty row under it.
+using Cell = std::array<std::uint8_t, 34>;
+
+void OrGlyph(Cell& cell, const std::vector<std::uint8_t>& font, int number, int bytes, int stride) {
+    const auto at = static_cast<std::size_t>(number) * static_cast<std::size_t>(bytes);
+    if (number < 0 || at + static_cast<std::size_t>(bytes) > font.size()) return;
+    for (int k = 0; k < bytes; ++k)
+        cell[static_cast<std::size_t>(k * stride)] |= font[at + static_cast<std::size_t>(k)];
+}
+
+// The cell spread by one pixel every way, the way the game rings its overlay texts.
+Cell Ring(Cell b) {
+    for (std::size_t k = 0; k < 32; ++k) b[k] |= b[k + 2];
+    for (std::size_t k = 31; k >= 2; --k) b[k] |= b[k - 2];
+    for (std::uint8_t& v : b) v = static_cast<std::uint8_t>(v | v >> 1);
+    for (std::uint8_t& v : b) v = static_cast<std::uint8_t>(v | v << 1);
+    return b;
+}
+
+// Row r of the cell in first + r / 2, as the game's gradient style draws it.
+void DrawCell(IndexedImage& img, int x, int y, const Cell& cell, std::uint8_t first) {
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (cell[static_cast<std::size_t>(2 * r + c / 8)] & (0x80 >> (c % 8)))
+                img.Set(x + c, y + r, static_cast<std::uint8_t>(first + r / 2));
+}
+
+void DrawOverlayText(IndexedImage& img, const FontFiles& fonts, int x, int y,
+                     std::string_view johab, std::uint8_t first) {
+    ForEachCharacter(johab, [&](std::size_t p, std::uint8_t a, std::uint8_t b, bool twoByte) {
+        Cell cell{};
+        if (twoByte) {
+            const SyllableGlyphs g = GlyphsOfSyllable(a, b);
+            for (const int number : {g.initial, g.medial, g.final})
+                OrGlyph(cell, fonts.hangul, number, 32, 1);
+        } else {
+            OrGlyph(cell, fonts.ascii, AsciiGlyphNumber(a), 16, 2);
+        }
+        const int cx = x + 8 * static_cast<int>(p - 1);
+        DrawCell(img, cx, y, Ring(cell), TextOutlineRamp.first);
+        DrawCell(img, cx, y, cell, first);
+    });
+}
+
+// The mage's status window, as the status command shows it over the map.
+void DrawStatus(IndexedImage& img, const FontFiles& fonts, int x, int y) {
+    // Name, strength, magic, level, experience: "이    름 : 에스나", "체    력 :    50%" ...
+    DrawOverlayText(img, fonts, x, y,
+                    "\xB7\xA1    \x9Fq : \xB5"
+                    "A\xAF"
+                    "a\x90"
+                    "a",
+                    StatusNameText.first);
+    const char* const values[] = {
+        "\xC1"
+        "A    \x9D"
+        "b :    50%",
+        "\xA0"
+        "a    \x9D"
+        "b :    80%",
+        "\x9D"
+        "A    \xA5I :      5",
+        "\x89w \xD0\xF1 \xC3\xA1 :   2000"};
+    for (int k = 0; k < 4; ++k)
+        DrawOverlayText(img, fonts, x, y + 32 + 16 * k, values[k], StatusValueText.first);
+}
+
+void DrawPanel(IndexedImage& img, const Artwork& art) {
+    FillWithGrass(img, art.tiles[static_cast<std::size_t>(TerrainKind::Grass) * 4], PanelTop);
+    for (int id = 0; id < 3; ++id)
+        for (int facing = 0; facing < 4; ++facing)
+            for (int step = 0; step < 3; ++step) {
+                const auto frame = static_cast<std::size_t>(12 * id + 4 * step + facing);
+                Paste(img, art.characters[frame], 4 + (3 * facing + step) * StripStep - 10,
+                      PanelTop + 4 + 64 * id);
+            }
+    if (const auto fonts = ReadFontFiles()) DrawStatus(img, *fonts, 488, PanelTop + 52);
 }
 
 }  // namespace
@@ -140,9 +267,12 @@ IndexedImage RenderScene(const Artwork& art) {
 
 RgbImage ScenePreview(const Artwork& art) {
     const IndexedImage screen = RenderScene(art);
+    IndexedImage picture(ScreenWidth, ScreenHeight + PanelHeight, BackgroundColour);
+    Paste(picture, screen, 0, 0);
+    DrawPanel(picture, art);
     constexpr int Scale = 2;
-    RgbImage out(ScreenWidth * Scale, ScreenHeight * Scale);
-    Paste(out, screen, art.palette, 0, 0, Scale);
+    RgbImage out(picture.width * Scale, picture.height * Scale);
+    Paste(out, picture, art.palette, 0, 0, Scale);
     return out;
 }
 

@@ -236,7 +236,10 @@ void PaintStone(IndexedImage& img, std::uint32_t seed) {
 }
 
 // The cliff side below a top face: soil under grass and its patches, a fitted stone plinth under
-// paving. t is the row below the face's edge (1..13); the left face catches more light.
+// paving. t is the row below the face's edge (1..13); the left face catches more light. The game
+// stacks one tile per level, so row 13 of a level lies right on row 1 of the level below: every
+// pattern of the side repeats after 13 rows and runs on across the join, and nothing of the
+// grass above hangs over the side (a stacked level would show it as a stripe).
 std::uint8_t SideColour(TerrainKind kind, int x, int t, bool leftFace, std::uint32_t seed) {
     const double grain = Random01(x, t, seed) - 0.5;
     const double facing = leftFace ? 0.9 : -0.5;
@@ -251,28 +254,31 @@ std::uint8_t SideColour(TerrainKind kind, int x, int t, bool leftFace, std::uint
         if (joint == 1) level += 0.6;
         return RockSideRamp.Shade(DitherLevel(level, x, t, 8));
     }
-    if (t == 1) return GrassRamp.Shade(leftFace ? 4 : 3);
-    if (t == 2)
-        return Random01(x, 0, seed + 1) < 0.5 ? GrassRamp.Shade(leftFace ? 2 : 1)
-                                              : SoilSideRamp.Shade(1);
-    if (t == 3 && Random01(x, 0, seed + 1) < 0.2) return GrassRamp.Shade(1);
-    const double strata = 0.7 * std::sin(t * 1.3 + 0.25 * x * (leftFace ? 1 : -1));
-    double level = 3.4 + facing + strata + 1.3 * grain - 0.1 * t;
-    if (t == 13) level -= 1.5;
+    // Strata that slant along the face, two bands to a level.
+    constexpr double TwoPi = 6.283185307179586;
+    const double strata =
+        0.7 * std::sin(TwoPi * 2.0 * t / LevelRows + 0.25 * x * (leftFace ? 1 : -1));
+    const double level = 3.0 + facing + strata + 1.3 * grain;
     if (Random01(x / 3, t / 2, seed + 2) < 0.08) return RootColour;
     return SoilSideRamp.Shade(DitherLevel(level, x, t, 8));
 }
 
-// Stones set into the soil: small rounded lumps, lit on their upper left.
+// Stones set into the soil: small rounded lumps, lit on their upper left. They lie at every depth
+// of the level, one here high and the next low, so that a stack shows them scattered rather than
+// in a band; one that crosses the foot of the level goes on at its head, where the level below
+// continues it.
 std::uint8_t WithPebble(std::uint8_t soil, int x, int t, bool leftFace, std::uint32_t seed) {
-    constexpr int Count = 7;
+    constexpr int Count = 11;
     for (int k = 0; k < Count; ++k) {
-        const double px = 3.0 + Random01(k, 0, seed) * 54.0;
-        const double pt = 5.0 + Random01(k, 1, seed) * 6.0;
-        const double rx = 1.4 + Random01(k, 2, seed) * 1.2;
-        const double ry = 0.9 + Random01(k, 3, seed) * 0.6;
+        const double px = 2.0 + (k + Random01(k, 0, seed)) * 56.0 / Count;
+        const double pt = 1.0 + std::fmod(k * 5.0 + 3.0 * Random01(k, 1, seed), LevelRows);
+        const double rx = 0.9 + Random01(k, 2, seed) * 1.2;
+        const double ry = 0.6 + Random01(k, 3, seed) * 0.6;
         const double dx = (x + 0.5 - px) / rx;
-        const double dt = (t + 0.5 - pt) / ry;
+        double rows = t + 0.5 - pt;
+        if (rows > LevelRows / 2.0) rows -= LevelRows;
+        if (rows < -LevelRows / 2.0) rows += LevelRows;
+        const double dt = rows / ry;
         if (dx * dx + dt * dt > 1.0) continue;
         const double level = 3.5 - 1.6 * dx - 1.4 * dt + (leftFace ? 0.6 : -0.4);
         return RockSideRamp.Shade(DitherLevel(level, x, t, 7));
@@ -288,14 +294,24 @@ void PaintSides(IndexedImage& img, TerrainKind kind, std::uint32_t seed) {
             const bool left = x < FrontCornerColumn;
             std::uint8_t c = SideColour(kind, x, t, left, seed);
             if (kind != TerrainKind::Stone) c = WithPebble(c, x, t, left, seed + 5);
-            // Crisp outer silhouette and the front corner.
-            const auto empty = [](int px, int py) {
-                return !InTopFace(px, py) && FrontFaceDepth(px, py) == 0;
-            };
+            // Crisp upright edges at both ends and the front corner. The stepped foot of the
+            // faces stays unlined: in a stack it lies across the level below.
             const Ramp side = kind == TerrainKind::Stone ? RockSideRamp : SoilSideRamp;
-            if (empty(x - 1, y) || empty(x + 1, y)) c = side.Shade(0);
+            if (x == 0 || x == TileWidth - 1) c = side.Shade(0);
             if (x == FrontCornerColumn) c = side.Shade(1);
             img.Set(x, y, c);
+        }
+}
+
+// The lit lip of the turf along the two front edges, on the top face itself: a level stacked on
+// the tile covers it together with the rest of the face.
+void PaintTurfLip(IndexedImage& img, std::uint32_t seed) {
+    for (int y = 0; y < TileHeight; ++y)
+        for (int x = 0; x < TileWidth; ++x) {
+            if (!InTopFace(x, y) || InTopFace(x, y + 1)) continue;
+            const bool left = x < FrontCornerColumn;
+            const int shade = (left ? 4 : 3) + (Random01(x, y, seed) < 0.25 ? 1 : 0);
+            img.Set(x, y, GrassRamp.Shade(shade));
         }
 }
 
@@ -358,6 +374,7 @@ IndexedImage PaintTile(int tileIndex) {
             rimRamp = StoneRamp;
             break;
     }
+    if (kind != TerrainKind::Stone) PaintTurfLip(img, seed + 60);
     PaintSides(img, kind, seed + 50);
     PaintRims(img, edges, rimRamp);
     return img;

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "tools/bgmlevels/VoiceLevels.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "music/Song.h"
+#include "platform/Opl2.h"
+#include "tools/bgmc/Arranger.h"
+#include "tools/bgmc/BgmWriter.h"
+#include "tools/bgmc/ScoreParser.h"
+#include "tools/bgmplay/OfflineChain.h"
+
+namespace bgmlevels {
+
+namespace {
+
+constexpr double RateHz = platform::OplSampleRateHz;
+constexpr double LongestPassSeconds = 30 * 60;
+
+// One first-order section of the bilinear transform: s / (s + w) or w / (s + w).
+struct FirstOrder {
+    double b0 = 0, b1 = 0, a1 = 0;
+    double x1 = 0, y1 = 0;
+
+    static FirstOrder Make(double poleHz, bool highPass) {
+        const double k = 2 * RateHz;
+        // Pre-warped, so that the pole lands where the analogue one is.
+        const double w = k * std::tan(std::numbers::pi * poleHz / RateHz);
+        FirstOrder f;
+        f.a1 = (w - k) / (k + w);
+        f.b0 = highPass ? k / (k + w) : w / (k + w);
+        f.b1 = highPass ? -f.b0 : f.b0;
+        return f;
+    }
+    double Run(double x) {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+    std::complex<double> Response(double hz) const {
+        const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * hz / RateHz);
+        return (b0 + b1 * z1) / (1.0 + a1 * z1);
+    }
+};
+
+// The A-weighting curve: four zeros at 0 Hz, poles at 20.6 Hz (twice), 107.7 Hz, 737.9 Hz and
+// 12,194 Hz (twice).
+class AWeighting {
+  public:
+    AWeighting() {
+        for (const double hz : {20.6, 20.6, 107.7, 737.9})
+            stages_.push_back(FirstOrder::Make(hz, true));
+        for (const double hz : {12194.0, 12194.0}) stages_.push_back(FirstOrder::Make(hz, false));
+        std::complex<double> at1k = 1;
+        for (const FirstOrder& s : stages_) at1k *= s.Response(1000);
+        gain_ = 1 / std::abs(at1k);
+    }
+    double Run(double x) {
+        for (FirstOrder& s : stages_) x = s.Run(x);
+        return x * gain_;
+    }
+
+  private:
+    std::vector<FirstOrder> stages_;
+    double gain_ = 1;
+};
+
+double Decibels(double magnitude) {
+    return magnitude <= 0 ? -200 : 20 * std::log10(magnitude / 32768.0);
+}
+
+}  // namespace
+
+bgmc::Score Solo(const bgmc::Score& score, const std::set<std::string>& voices) {
+    bgmc::Score solo = score;
+    for (auto& [name, section] : solo.sections) {
+        for (auto& [voice, notes] : section.notes) {
+            if (voices.contains(voice)) continue;
+            // Rests in place of the notes; an instrument change still happens where it did.
+            for (bgmc::Note& note : notes) {
+                note.pitches.clear();
+                note.drumMask = 0;
+                note.tiedToNext = false;
+            }
+        }
+    }
+    return solo;
+}
+
+std::vector<std::int16_t> RenderPass(const bgmc::Score& score) {
+    const std::vector<std::uint8_t> bytes = bgmc::WriteBgm(bgmc::Arrange(score));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("bgmlevels-" + std::to_string(::getpid()) + ".BGM");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::vector<std::int16_t> samples;
+    {
+        bgmplay::OfflineChain chain;
+        const bool started = chain.Start(file.string());
+        std::filesystem::remove(file);
+        if (!started) throw bgmc::ScoreError("the compiled song does not load");
+        chain.RenderPass(static_cast<std::uint64_t>(LongestPassSeconds * RateHz), &samples);
+    }
+    return samples;
+}
+
+std::vector<SectionSpan> SectionSpans(const bgmc::Score& score) {
+    // The player's own rates: the header's tempo, and the 0xE6 changes as it forms them.
+    const std::int16_t base = bgmc::BaseTempo(score.bpm, score.ticksPerBeat);
+    const auto rateOf = [&](double bpm) {
+        const bgmc::Item item = bgmc::TempoItem(bpm, score.ticksPerBeat, base);
+        return base * item.whole + base * item.fraction / 128;
+    };
+    bool tempoChanges = false;
+    for (const auto& [name, section] : score.sections) tempoChanges |= !section.tempo.empty();
+    // The song starts a few ticks after it is loaded, at the header's rate.
+    double seconds = SongStartDelayTicks / (4.0 * base);
+    double ticksPerSecond = 4.0 * (tempoChanges ? rateOf(score.bpm) : base);
+    std::vector<SectionSpan> spans;
+    for (const std::string& name : score.order) {
+        const bgmc::Section& section = score.sections.at(name);
+        SectionSpan span{name, static_cast<std::size_t>(seconds * RateHz), 0};
+        int ticks = 0;
+        for (const bgmc::TempoMark& mark : section.tempo) {
+            seconds += (mark.startTicks - ticks) / ticksPerSecond;
+            ticks = mark.startTicks;
+            ticksPerSecond = 4.0 * rateOf(mark.bpm);
+        }
+        seconds += (section.lengthTicks - ticks) / ticksPerSecond;
+        span.endSample = static_cast<std::size_t>(seconds * RateHz);
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+double AWeightedDecibels(std::span<const std::int16_t> samples) {
+    AWeighting filter;
+    double sum = 0;
+    for (const std::int16_t s : samples) {
+        const double y = filter.Run(s);
+        sum += y * y;
+    }
+    return samples.empty() ? -200 : Decibels(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+double PeakDecibels(std::span<const std::int16_t> samples) {
+    int peak = 0;
+    for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return Decibels(peak);
+}
+
+std::span<const std::int16_t> Part(std::span<const std::int16_t> samples, const SectionSpan& span) {
+    const std::size_t first = std::min(span.firstSample, samples.size());
+    const std::size_t end = std::clamp(span.endSample, first, samples.size());
+    return samples.subspan(first, end - first);
+}
+
+}  // namespace bgmlevels
