@@ -43,7 +43,19 @@ void PutDelay(std::vector<std::uint8_t>& out, std::uint64_t ms, std::uint32_t& p
 
 }  // namespace
 
+bool ShapesOpl2Sound(std::uint8_t reg) {
+    if (reg == 0x01 || reg == 0x08 || reg == 0xBD) return true;
+    const int group = reg & 0xE0;
+    const int low = reg & 0x1F;
+    if (group == 0x20 || group == 0x40 || group == 0x60 || group == 0x80 || group == 0xE0) {
+        return low < 0x16 && (low & 7) < 6;  // the 18 operators
+    }
+    return (reg >= 0xA0 && reg <= 0xA8) || (reg >= 0xB0 && reg <= 0xB8) ||
+           (reg >= 0xC0 && reg <= 0xC8);
+}
+
 void Writer::Add(std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
+    if (!ShapesOpl2Sound(reg)) return;
     if (!writes_.empty()) sample = std::max(sample, writes_.back().sample);
     writes_.push_back({sample, reg, value});
     endSample_ = std::max(endSample_, sample);

@@ -10,6 +10,11 @@
 
 namespace dro {
 
+// True for the registers that shape an OPL2's sound: the 18 operators' five registers, the nine
+// channels' three, 0x01, 0x08 and 0xBD. The timers and unused addresses make no sound, and a DRO
+// file names at most 128 registers, fewer than the 245 that a song start clears.
+bool ShapesOpl2Sound(std::uint8_t reg);
+
 // Collects register writes stamped with a sample position on the chip's clock, and writes them
 // as one DRO 2.0 file (single OPL2, interleaved, uncompressed). The delays are taken from the
 // absolute sample positions, so rounding to milliseconds never accumulates.
@@ -18,6 +23,7 @@ class Writer {
     explicit Writer(std::uint32_t sampleRateHz) : rateHz_(sampleRateHz) {}
 
     // A write at `sample` (counted from the start of the capture; never earlier than the last).
+    // Writes to registers that make no sound are left out.
     void Add(std::uint64_t sample, std::uint8_t reg, std::uint8_t value);
     // Ends the capture at `sample`: the file's length covers up to there.
     void End(std::uint64_t sample);

@@ -55,4 +55,21 @@ TEST(Dro, MillisecondsFollowTheSampleClockWithoutDrift) {
     EXPECT_EQ(ms, 60'000u);
 }
 
+TEST(Dro, EveryRegisterOfASongStartFitsTheCodeMap) {
+    // A song start clears every register from 0x01 to 0xF5; only those that sound are kept, and
+    // they all find a code, so no later note is lost for want of one.
+    dro::Writer w(49'716);
+    for (int reg = 0x01; reg <= 0xF5; ++reg) w.Add(0, static_cast<std::uint8_t>(reg), 0);
+    w.Add(10, 0xB8, 0x31);  // the last channel's key-on, after all the others
+    const auto b = w.Bytes();
+    const std::size_t mapSize = b[25];
+    EXPECT_LE(mapSize, 128u);
+    EXPECT_EQ(mapSize, 18u * 5 + 9 * 3 + 3);  // operators, channels, 0x01 0x08 0xBD
+    EXPECT_EQ(b.back(), 0x31);
+    EXPECT_EQ(b[26 + b[b.size() - 2]], 0xB8);
+    EXPECT_FALSE(dro::ShapesOpl2Sound(0x02));  // timer 1
+    EXPECT_FALSE(dro::ShapesOpl2Sound(0x26));  // no operator there
+    EXPECT_TRUE(dro::ShapesOpl2Sound(0x35));   // the 18th operator
+}
+
 }  // namespace

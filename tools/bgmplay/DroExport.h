@@ -7,11 +7,6 @@
 
 namespace bgmplay {
 
-// True for the registers that shape an OPL2's sound. A capture keeps only these: the timers and
-// the test register make no sound, and a DRO file names at most 128 registers, fewer than the
-// 245 that a song start clears.
-bool ShapesOpl2Sound(std::uint8_t reg);
-
 struct DroResult {
     std::string error;  // empty on success
     double seconds = 0;
