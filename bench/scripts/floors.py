@@ -8,7 +8,8 @@ PART is any of frame, rest, startup, exit (all of them unless told):
   frame    bench_screen's frame against the same clear, sprite rows and present, per blit path
   rest     CPU of the game left in the view for S seconds (30) under Xvfb, with the song (SDL's
            dummy audio driver) against floor_song, and silent (no audio device) against
-           floor_window; both programs run at the same time
+           floor_window; both programs run at the same time. Then floor_song on each FM
+           emulator, MAME's fmopl against Nuked
   startup  time from starting the program to its first uploaded picture reaching the window
            (the LD_PRELOAD probe floor_present_probe), game against floor_window, N runs each
            (20) taken in turns, with the dummy audio driver and with SDL's default drivers
@@ -35,8 +36,8 @@ Rows = []
 
 
 def row(figure, program, floor, unit):
-    ratio = program / floor if floor else float("nan")
-    Rows.append((figure, "%.3g %s" % (program, unit), "%.3g %s" % (floor, unit), "%.2f" % ratio))
+    ratio = "%.2f" % (program / floor) if floor else "-"
+    Rows.append((figure, "%.3g %s" % (program, unit), "%.3g %s" % (floor, unit), ratio))
 
 
 def base_env(**extra):
@@ -128,6 +129,21 @@ def rest(build, seconds):
                     stop(p)
         row("%s, %% of a core over %g s" % (label, seconds), 100 * used[0] / seconds,
             100 * used[1] / seconds, "%")
+    # The two FM emulators alone, each in the song floor: MAME's against Nuked's.
+    env = base_env(SDL_AUDIODRIVER="dummy")
+    song = os.path.join(floors, "floor_song")
+    programs = [start([song, "--opl", "mame"], env, run_dir),
+                start([song, "--opl", "nuked"], env, run_dir)]
+    try:
+        time.sleep(1)
+        before = [cpu_seconds(p.pid) for p in programs]
+        time.sleep(seconds)
+        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+    finally:
+        for p in programs:
+            stop(p)
+    row("song floor on MAME's fmopl against Nuked, % of a core", 100 * used[0] / seconds,
+        100 * used[1] / seconds, "%")
 
 
 def first_picture(command, env, cwd, probe_file):

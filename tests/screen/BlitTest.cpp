@@ -3,7 +3,9 @@
 // sprites at and past every edge of the screen, and rows of every length at every alignment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -67,27 +69,31 @@ class BlitPaths : public testing::TestWithParam<BlitPath> {
     // The picture after `draw`, drawn over a pattern with the given blit path.
     template <class Draw>
     static Picture DrawnWith(BlitPath path, Draw draw) {
-        for (int y = 0; y < ScreenHeight; ++y) {
-            for (int x = 0; x < ScreenWidth; ++x) {
-                VirtualScreen[y / BandRows][(y % BandRows) * ScreenWidth + x] =
-                    static_cast<std::uint8_t>(x * 7 + y * 13);
+        static const Picture pattern = [] {
+            Picture p(BandSize * BandCount);
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                p[i] = static_cast<std::uint8_t>(i % ScreenWidth * 7 + i / ScreenWidth * 13);
             }
+            return p;
+        }();
+        for (std::size_t b = 0; b < BandCount; ++b) {
+            std::memcpy(VirtualScreen[b], pattern.data() + b * BandSize, BandSize);
         }
         UseSpriteBlitter(BlitterFor(path));
         draw();
-        Picture picture;
-        for (const Band band : VirtualScreen) picture.insert(picture.end(), band, band + BandSize);
+        Picture picture(BandSize * BandCount);
+        for (std::size_t b = 0; b < BandCount; ++b) {
+            std::memcpy(picture.data() + b * BandSize, VirtualScreen[b], BandSize);
+        }
         return picture;
     }
 
     // The first pixel where the two pictures differ, as "x,y", or "" when they are the same.
     static std::string FirstDifference(const Picture& a, const Picture& b) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i] != b[i]) {
-                return std::to_string(i % ScreenWidth) + "," + std::to_string(i / ScreenWidth);
-            }
-        }
-        return "";
+        if (std::memcmp(a.data(), b.data(), a.size()) == 0) return "";
+        const auto i = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first -
+                                                a.begin());
+        return std::to_string(i % ScreenWidth) + "," + std::to_string(i / ScreenWidth);
     }
 
     void ExpectSameAsScalar(const std::string& what, auto draw) {
