@@ -5,7 +5,10 @@
 // from the game's own sequencer with the chip off the bus; the callback only applies them at
 // their samples and renders.
 //
-//   floor_song [--opl nuked|mame] [--seconds N]     (plays until killed without --seconds)
+//   floor_song [--opl nuked|mame] [--buffer SAMPLES] [--seconds N]
+//
+// It plays until killed without --seconds. --buffer sets the device's buffer (1,024 samples, as
+// the game's, unless told), to weigh what SDL's audio thread costs at each size.
 #include <SDL.h>
 #include <pthread.h>
 
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr Uint16 BufferSamples = 1024;  // as the game's audio device
+constexpr Uint16 GameBufferSamples = 1024;  // as the game's audio device
 
 struct Write {
     std::uint64_t sample = 0;
@@ -111,11 +114,14 @@ void Callback(void* user, Uint8* stream, int bytes) {
 
 int main(int argc, char** argv) {
     double seconds = 0;
+    Uint16 bufferSamples = GameBufferSamples;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--opl") == 0) {
             const auto emulator = platform::ParseOplEmulator(argv[i + 1]);
             if (!emulator) return 2;
             platform::SelectOplEmulator(*emulator);
+        } else if (std::strcmp(argv[i], "--buffer") == 0) {
+            bufferSamples = static_cast<Uint16>(std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--seconds") == 0) {
             seconds = std::atof(argv[i + 1]);
         }
@@ -139,7 +145,7 @@ int main(int argc, char** argv) {
     wanted.freq = static_cast<int>(platform::OplSampleRateHz);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = BufferSamples;
+    wanted.samples = bufferSamples;
     wanted.callback = Callback;
     wanted.userdata = player.get();
     SDL_AudioSpec obtained{};
@@ -149,10 +155,10 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    std::fprintf(stderr, "floor_song: %zu writes over %.1f s, %s driver, %s\n",
+    std::fprintf(stderr, "floor_song: %zu writes over %.1f s, %s driver, %u samples, %s\n",
                  player->pass.writes.size(),
                  static_cast<double>(player->pass.samples) / platform::OplSampleRateHz,
-                 SDL_GetCurrentAudioDriver(),
+                 SDL_GetCurrentAudioDriver(), static_cast<unsigned>(obtained.samples),
                  std::string(platform::OplEmulatorName(platform::SelectedOplEmulator())).c_str());
     SDL_PauseAudioDevice(device, 0);
     if (seconds > 0) {

@@ -4,12 +4,14 @@
 
     python3 bench/scripts/floors.py [--build DIR] [--seconds S] [--runs N] [PART...]
 
-PART is any of frame, rest, startup, exit (all of them unless told):
+PART is any of frame, rest, buffers, startup, exit (all of them unless told):
   frame    bench_screen's frame against the same clear, sprite rows and present, per blit path
   rest     CPU of the game left in the view for S seconds (30) under Xvfb, with the song (SDL's
            dummy audio driver) against floor_song, and silent (no audio device) against
            floor_window; both programs run at the same time. Then floor_song on each FM
            emulator, MAME's fmopl against Nuked
+  buffers  floor_song with a 4,096-sample buffer against the game's 1,024: CPU, and the time
+           from the signal to end to the exit
   startup  time from starting the program to its first uploaded picture reaching the window
            (the LD_PRELOAD probe floor_present_probe), game against floor_window, N runs each
            (20) taken in turns, with the dummy audio driver and with SDL's default drivers
@@ -33,6 +35,7 @@ import time
 
 Root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 Rows = []
+Notes = []
 
 
 def row(figure, program, floor, unit):
@@ -82,6 +85,22 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_cpu_seconds(pid):
+    """CPU time so far of each thread of the process, by thread name."""
+    threads = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                name = f.read().strip()
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            continue
+        ticks = int(fields[11]) + int(fields[12])
+        threads[name] = threads.get(name, 0) + ticks / os.sysconf("SC_CLK_TCK")
+    return threads
+
+
 def stop(process):
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
@@ -122,13 +141,19 @@ def rest(build, seconds):
             try:
                 time.sleep(3)  # past start-up and the first pictures
                 before = [cpu_seconds(p.pid) for p in programs]
+                threads_before = thread_cpu_seconds(programs[0].pid)
                 time.sleep(seconds)
                 used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+                threads = thread_cpu_seconds(programs[0].pid)
             finally:
                 for p in programs:
                     stop(p)
         row("%s, %% of a core over %g s" % (label, seconds), 100 * used[0] / seconds,
             100 * used[1] / seconds, "%")
+        for name, total in sorted(threads.items()):
+            share = 100 * (total - threads_before.get(name, 0)) / seconds
+            if share > 0:
+                Notes.append("%s: game thread %s %.2f %% of a core" % (label, name, share))
     # The two FM emulators alone, each in the song floor: MAME's against Nuked's.
     env = base_env(SDL_AUDIODRIVER="dummy")
     song = os.path.join(floors, "floor_song")
@@ -144,6 +169,28 @@ def rest(build, seconds):
             stop(p)
     row("song floor on MAME's fmopl against Nuked, % of a core", 100 * used[0] / seconds,
         100 * used[1] / seconds, "%")
+
+
+def buffers(build, seconds):
+    """floor_song at the game's 1,024-sample buffer against 4,096, side by side; then how long
+    each takes from the signal to end to its exit (SDL drains the device on closing it)."""
+    song = os.path.join(build, "bench", "floor_song")
+    env = base_env(SDL_AUDIODRIVER="dummy")
+    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "1024")]
+    ends = []
+    try:
+        time.sleep(1)
+        before = [cpu_seconds(p.pid) for p in programs]
+        time.sleep(seconds)
+        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+    finally:
+        for p in programs:
+            began = time.monotonic()
+            stop(p)
+            ends.append((time.monotonic() - began) * 1000)
+    row("song floor, 4,096-sample buffer against 1,024, % of a core", 100 * used[0] / seconds,
+        100 * used[1] / seconds, "%")
+    row("song floor, 4,096-sample buffer against 1,024, signal to exit", ends[0], ends[1], "ms")
 
 
 def first_picture(command, env, cwd, probe_file):
@@ -212,7 +259,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(Root, "build"))
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--runs", type=int, default=20)
-    parser.add_argument("parts", nargs="*", default=["frame", "rest", "startup", "exit"])
+    parser.add_argument("parts", nargs="*", default=["frame", "rest", "buffers", "startup", "exit"])
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     for part in args.parts:
@@ -220,6 +267,8 @@ def main():
             frame(build)
         elif part == "rest":
             rest(build, args.seconds)
+        elif part == "buffers":
+            buffers(build, args.seconds)
         elif part == "startup":
             startup(build, args.runs)
         elif part == "exit":
@@ -231,6 +280,8 @@ def main():
     print("|---|---|---|---|")
     for r in Rows:
         print("| %s | %s | %s | %s |" % r)
+    for note in Notes:
+        print(note)
 
 
 if __name__ == "__main__":
