@@ -18,8 +18,8 @@ constexpr std::size_t RenderChunk = 512;
 // lifts it. fmopl's voices come out 4.8 dB quieter than Nuked's over the song; its gain of 7/4
 // brings the song to the same loudness.
 struct Gain {
-    int times;
-    int over;
+    int times = 1;
+    int over = 1;
 };
 constexpr Gain NukedGain{2, 1};
 constexpr Gain MameGain{7, 4};
