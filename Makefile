@@ -5,6 +5,7 @@
 # make fuzz  - the fuzz targets, each for FUZZ_SECONDS (default 60)
 # make web   - the browser build, a static site in build-web/
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
+# make floors - the game measured side by side with its floor programs
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -14,7 +15,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKUVO_WERROR=ON
 endif
 
-.PHONY: run test build deps bench fuzz clean format web serve
+.PHONY: run test build deps bench fuzz floors clean format web serve
 SERVE_PORT ?= 8000
 
 deps:
@@ -45,6 +46,9 @@ web: build
 
 serve: web
 	node web/serve.js build-web $(SERVE_PORT)
+
+floors: build
+	python3 bench/scripts/floors.py --build $(BUILD)
 
 format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

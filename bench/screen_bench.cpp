@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The cost of a frame: clearing and presenting the picture, one sprite blit, and a whole quarter
-// view, each beside plain memset/memcpy of the same bytes measured in the same run.
+// view, each beside plain memset/memcpy of the same bytes measured in the same run. The view's
+// floor is the same clear, the same sprite rows copied plainly and the same present.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "game/World.h"
 #include "game/WorldMap.h"
 #include "platform/HeadlessHost.h"
+#include "screen/Blit.h"
 #include "screen/Display.h"
 #include "screen/GraphicsData.h"
 #include "screen/VirtualScreen.h"
@@ -119,8 +123,76 @@ struct World {
     platform::HeadlessHost host;
 };
 
+// The sprite rows a frame draws, as the blit receives them.
+std::vector<SpriteRows> Recorded;
+void RecordRows(const SpriteRows& rows) {
+    Recorded.push_back(rows);
+}
+
+std::vector<SpriteRows> RowsOfOneFrame() {
+    Recorded.clear();
+    const SpriteBlitter previous = UseSpriteBlitter(RecordRows);
+    RenderView();
+    UseSpriteBlitter(previous);
+    return Recorded;
+}
+
+// A row copied in whole 16-byte pieces, the last one overlapping, inlined: a call to memcpy for
+// each row of 61 bytes would cost more than the copy and flatter the blit.
+inline void CopyRow(std::uint8_t* dest, const std::uint8_t* source, unsigned count) {
+    if (count < 16) {
+        std::memcpy(dest, source, count);
+        return;
+    }
+    std::uint8_t last[16];
+    std::memcpy(last, source + count - 16, 16);
+    for (unsigned c = 0; c + 16 < count; c += 16) std::memcpy(dest + c, source + c, 16);
+    std::memcpy(dest + count - 16, last, 16);
+}
+
+// What a frame cannot do without: the clear, every visible sprite row copied as it is, and
+// the present.
+void FloorFrame(const std::vector<SpriteRows>& sprites) {
+    ClearScreen(0);
+    for (const SpriteRows& s : sprites) {
+        const std::uint8_t* source = s.source;
+        unsigned band = s.band, row = s.row;
+        for (unsigned r = 0; r < s.rows; ++r) {
+            CopyRow(VirtualScreen[band] + row * ScreenWidth + s.left, source, s.count);
+            source += s.stride;
+            if (++row == BandRows) {
+                row = 0;
+                ++band;
+            }
+        }
+    }
+    PresentFrame();
+}
+
+std::size_t RowCount(const std::vector<SpriteRows>& sprites) {
+    std::size_t rows = 0;
+    for (const SpriteRows& s : sprites) rows += s.rows;
+    return rows;
+}
+
+BlitPath PathArgument(const benchmark::State& state) {
+    return AllBlitPaths[static_cast<std::size_t>(state.range(0))];
+}
+
+void UsePath(benchmark::State& state) {
+    const BlitPath path = PathArgument(state);
+    if (!BlitPathSupported(path)) state.SkipWithError("not on this processor");
+    UseSpriteBlitter(BlitterFor(path));
+    state.SetLabel(std::string(BlitPathName(path)));
+}
+
+void PathArguments(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < std::size(AllBlitPaths); ++i) b->Arg(static_cast<int>(i));
+}
+
 void RenderViewAndPresent(benchmark::State& state) {
     World world;
+    UsePath(state);
     for (auto _ : state) {
         RenderView();
         benchmark::ClobberMemory();
@@ -128,6 +200,54 @@ void RenderViewAndPresent(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(RenderViewAndPresent);
+BENCHMARK(RenderViewAndPresent)->Apply(PathArguments);
+
+void RenderViewFloor(benchmark::State& state) {
+    World world;
+    const auto sprites = RowsOfOneFrame();
+    for (auto _ : state) {
+        FloorFrame(sprites);
+        benchmark::ClobberMemory();
+    }
+    state.counters["rows"] = static_cast<double>(RowCount(sprites));
+}
+BENCHMARK(RenderViewFloor);
+
+// The frame and its floor taken in turns, so that both see the same machine: the ratio of the
+// medians and of the minima.
+void RenderViewAgainstFloor(benchmark::State& state) {
+    World world;
+    UsePath(state);
+    const auto sprites = RowsOfOneFrame();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frame, floor;
+    auto timed = [](auto work) {
+        const auto start = Clock::now();
+        work();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    bool floorFirst = true;
+    for (auto _ : state) {
+        // Each goes first every other time, so neither finds the caches as the other left them.
+        if (floorFirst) floor.push_back(timed([&] { FloorFrame(sprites); }));
+        frame.push_back(timed([] { RenderView(); }));
+        if (!floorFirst) floor.push_back(timed([&] { FloorFrame(sprites); }));
+        floorFirst = !floorFirst;
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (frame.empty()) return;
+    const double minFrame = *std::min_element(frame.begin(), frame.end());
+    const double minFloor = *std::min_element(floor.begin(), floor.end());
+    const double medFrame = median(frame), medFloor = median(floor);
+    state.counters["frame_us"] = medFrame;
+    state.counters["floor_us"] = medFloor;
+    state.counters["ratio"] = medFrame / medFloor;
+    state.counters["ratio_min"] = minFrame / minFloor;
+}
+BENCHMARK(RenderViewAgainstFloor)->Apply(PathArguments);
 
 }  // namespace

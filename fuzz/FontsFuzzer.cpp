@@ -3,8 +3,8 @@
 // any length (empty, short of a record, more glyphs than the tables hold), and text of any
 // bytes at any place, with and without outline, in every style.
 //
-// Input: a flags byte (bit 0 leaves Ascii.Fnt out, bit 1 GHan10.Fnt); the two file lengths
-// (16-bit each) and a seed byte each for their contents; then texts, each as x, y (16-bit),
+// Input: the two files as fuzzsupport::PlaceFontFiles makes them (fuzz/LoaderInputs.h), a flags
+// byte, two lengths and two seed bytes; then texts, each as x, y (16-bit),
 // colour, a style byte (bit 0 outline, bits 1-2 TextStyle, bit 3 drawn as a cell text with its
 // bar, x and y then being column and row), a length byte and the text's bytes.
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "common/ShortString.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LoaderInputs.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "screen/VirtualScreen.h"
@@ -24,21 +25,6 @@
 namespace {
 
 using fuzzsupport::InputReader;
-
-std::vector<std::uint8_t> FontBytes(std::size_t length, std::uint8_t seed) {
-    std::vector<std::uint8_t> bytes(length);
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (auto& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
-void PlaceFont(const char* name, bool present, std::size_t length, std::uint8_t seed) {
-    std::remove(name);
-    if (present) fuzzsupport::WriteFile(name, FontBytes(length, seed));
-}
 
 void DrawTexts(InputReader& in) {
     while (!in.Empty()) {
@@ -63,11 +49,7 @@ void DrawTexts(InputReader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::EnterWorkFolder();
     InputReader in({data, size});
-    const std::uint8_t flags = in.Byte();
-    const std::uint16_t asciiLength = in.Word();
-    const std::uint16_t hangulLength = in.Word();
-    PlaceFont(AsciiFontFile, (flags & 1) == 0, asciiLength, in.Byte());
-    PlaceFont(HangulFontFile, (flags & 2) == 0, hangulLength, in.Byte());
+    fuzzsupport::PlaceFontFiles(in);
 
     platform::HeadlessHost host;
     gamesupport::ResetProgramState();

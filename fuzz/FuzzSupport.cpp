@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "tests/support/GameHarness.h"
@@ -14,6 +15,7 @@ namespace fuzzsupport {
 namespace {
 
 std::filesystem::path WorkFolder;
+std::unique_ptr<platform::HeadlessHost> Host;
 
 void RemoveWorkFolder() {
     std::error_code ignored;
@@ -35,10 +37,24 @@ void EnterWorkFolder(std::initializer_list<const char*> dataFiles) {
     std::filesystem::current_path(WorkFolder);
 }
 
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
 void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+platform::HeadlessHost& LoaderHost() {
+    if (!Host) Host = std::make_unique<platform::HeadlessHost>();
+    Host->ClearStandardOutput();
+    return *Host;
+}
+
+void ReleaseLoaderHost() {
+    Host.reset();
 }
 
 std::vector<std::uint8_t> ReadDataFile(const std::string& name) {

@@ -9,13 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/HeadlessHost.h"
+
 namespace fuzzsupport {
 
 // Makes a folder of this process's own the current directory, the first time it is called,
 // and copies the named data files of the build into it. The folder goes when the process ends.
 void EnterWorkFolder(std::initializer_list<const char*> dataFiles = {});
 
+// Ends the run as a crash, for libFuzzer to keep the input, when a promise does not hold.
+void Require(bool condition);
+
 void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes);
+
+// One headless PC for every input of a loader target, its standard output emptied: making a
+// machine costs many times what a load does. It is made when first asked for and lives until
+// ReleaseLoaderHost (there is one machine at a time, so a whole-program target cannot run
+// while it lives).
+platform::HeadlessHost& LoaderHost();
+void ReleaseLoaderHost();
 // A data file as the build made it.
 std::vector<std::uint8_t> ReadDataFile(const std::string& name);
 

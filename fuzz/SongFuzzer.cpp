@@ -24,6 +24,8 @@
 
 namespace {
 
+using fuzzsupport::Require;
+
 // With the chip on the bus: the first 40 ms of the song, sound and all.
 constexpr std::uint64_t SoundingSamples = 2'000;
 // Then with the chip taken off the bus (no sound to render, so time passes quickly): until the
@@ -36,10 +38,6 @@ std::uint64_t Calls = 0;
 std::uint16_t CountedEvent() {
     ++Calls;
     return PlayNextEvent();
-}
-
-void Require(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

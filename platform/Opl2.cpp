@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Opl2.h"
 
+#include <adplug/emuopl.h>
 #include <adplug/nemuopl.h>
 
 #include <algorithm>
@@ -13,15 +14,31 @@ constexpr std::uint8_t WaveformSelectEnable = 0x20;
 constexpr std::uint8_t FirstWaveform = 0xE0;
 constexpr std::uint8_t LastWaveform = 0xF5;
 constexpr std::size_t RenderChunk = 512;
-constexpr int OutputGain = 2;
+// One voice at full level reaches only an eighth of full scale on Nuked: the card's output stage
+// lifts it. fmopl's voices come out 4.8 dB quieter than Nuked's over the song; its gain of 7/4
+// brings the song to the same loudness.
+struct Gain {
+    int times = 1;
+    int over = 1;
+};
+constexpr Gain NukedGain{2, 1};
+constexpr Gain MameGain{7, 4};
 
 bool IsWaveformRegister(std::uint8_t reg) {
     return reg >= FirstWaveform && reg <= LastWaveform;
 }
+
+std::unique_ptr<Copl> MakeChip(OplEmulator emulator) {
+    constexpr int rate = static_cast<int>(OplSampleRateHz);
+    if (emulator == OplEmulator::Mame) {
+        return std::make_unique<CEmuopl>(rate, /*bit16=*/true, /*usestereo=*/false);
+    }
+    return std::make_unique<CNemuopl>(rate);
+}
 }  // namespace
 
-Opl2::Opl2() : chip_(std::make_unique<CNemuopl>(static_cast<int>(OplSampleRateHz))) {
-    stereo_.resize(2 * RenderChunk);
+Opl2::Opl2() : emulator_(SelectedOplEmulator()), chip_(MakeChip(emulator_)) {
+    chipOut_.resize(2 * RenderChunk);
     Reset();
 }
 
@@ -43,7 +60,9 @@ void Opl2::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (reg == TestRegister) {
         // The OPL3 always honours the waveform registers; the OPL2 plays sine waves until
         // waveform selection is enabled, and falls back to them when it is disabled again,
-        // keeping the values written meanwhile.
+        // keeping the values written meanwhile. fmopl has the enable bit but drops the values
+        // written while it is off, so it too is given them again when it comes on.
+        if (emulator_ == OplEmulator::Mame) Emit(reg, value);
         const bool enabled = (value & WaveformSelectEnable) != 0;
         if (enabled != wasEnabled) {
             for (int r = FirstWaveform; r <= LastWaveform; ++r) {
@@ -62,11 +81,13 @@ void Opl2::WriteRegister(std::uint8_t reg, std::uint8_t value) {
 void Opl2::Render(std::int16_t* out, std::size_t count) {
     while (count > 0) {
         const std::size_t n = std::min(count, RenderChunk);
-        chip_->update(stereo_.data(), static_cast<int>(n));
-        // Both outputs carry the same OPL2-mode mix (the right one a sample later). One voice
-        // at full level reaches only an eighth of full scale: the card's output stage lifts it.
+        chip_->update(chipOut_.data(), static_cast<int>(n));
+        // Nuked gives both outputs the same OPL2-mode mix (the right one a sample later);
+        // fmopl gives one.
+        const std::size_t step = emulator_ == OplEmulator::Mame ? 1 : 2;
+        const Gain gain = emulator_ == OplEmulator::Mame ? MameGain : NukedGain;
         for (std::size_t i = 0; i < n; ++i) {
-            const int lifted = stereo_[2 * i] * OutputGain;
+            const int lifted = chipOut_[step * i] * gain.times / gain.over;
             out[i] = static_cast<std::int16_t>(std::clamp(lifted, -32768, 32767));
         }
         out += n;

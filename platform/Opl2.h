@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A YM3812 (OPL2) at ports 0x388/0x389, on AdPlug's Nuked OPL3 emulator running at the chip's
-// own 49,716 Hz. The emulator is an OPL3 in its OPL2-compatible mode; this wrapper makes it
-// answer as the OPL2 does where the two differ and matter here.
+// A YM3812 (OPL2) at ports 0x388/0x389, running at the chip's own 49,716 Hz on one of AdPlug's
+// emulators, as chosen before the chip is made (platform/OplEmulator.h): Nuked OPL3, the
+// reference, or MAME's fmopl (CEmuopl), a YM3812 proper that costs a quarter as much. Nuked is
+// an OPL3 in its OPL2-compatible mode; this wrapper makes it answer as the OPL2 does where the
+// two differ and matter here.
 #pragma once
 
 #include <array>
@@ -10,7 +12,9 @@
 #include <memory>
 #include <vector>
 
-class CNemuopl;
+#include "platform/OplEmulator.h"
+
+class Copl;
 
 namespace platform {
 
@@ -20,6 +24,7 @@ constexpr std::uint16_t OplDataPort = 0x389;
 
 class Opl2 {
   public:
+    // On the emulator selected now.
     Opl2();
     ~Opl2();
     Opl2(const Opl2&) = delete;
@@ -43,13 +48,16 @@ class Opl2 {
     // are left out; the drum bits of register 0xBD tell those.
     std::uint16_t KeyedChannels() const;
 
+    OplEmulator Emulator() const { return emulator_; }
+
   private:
     void Emit(std::uint8_t reg, std::uint8_t value);
 
-    std::unique_ptr<CNemuopl> chip_;
+    OplEmulator emulator_;
+    std::unique_ptr<Copl> chip_;
     std::array<std::uint8_t, 256> registers_{};
     std::uint8_t address_ = 0;
-    std::vector<std::int16_t> stereo_;
+    std::vector<std::int16_t> chipOut_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The audio chain: PIT, interrupt controller, BIOS clock, OPL2 (AdPlug's Nuked OPL3 emulator),
-# the Sound Blaster DSP, and the heap budget.
+# The audio chain: PIT, interrupt controller, BIOS clock, OPL2 (AdPlug's Nuked OPL3 emulator or
+# MAME's fmopl, CEmuopl), the Sound Blaster DSP, and the heap budget.
 pkg_check_modules(ADPLUG REQUIRED IMPORTED_TARGET adplug)
 target_sources(kuvo_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pit.cpp

@@ -6,6 +6,8 @@
 
 #include "platform/HeapBudget.h"
 
+#include "screen/Blit.h"
+
 std::array<Band, BandCount> VirtualScreen{};
 
 namespace {
@@ -102,23 +104,13 @@ void DrawSprite(std::uint16_t x, std::uint16_t y, Sprite sprite) {
     const unsigned left = (x >= Width) ? 0u : x;
     count = std::min(count, Width - left);
 
-    const std::uint8_t* source = sprite.data() + 4;
-    unsigned band = y / BandRows, row = y % BandRows;
-    for (unsigned r = 0; r < h; ++r) {
-        std::uint8_t* dest = RowStart(band, row) + left;
-        const std::uint8_t* pixels = source + first;
-        // Written as a select rather than a skipped store so that the compiler can blend a
-        // whole vector of pixels at a time; the one test per pixel is still the one against 255.
-        for (unsigned c = 0; c < count; ++c) {
-            const std::uint8_t p = pixels[c];
-            dest[c] = p != TransparentColour ? p : dest[c];
-        }
-        source += w;
-        if (++row == BandRows) {
-            row = 0;
-            ++band;
-        }
-    }
+    BlitSprite({.source = sprite.data() + 4 + first,
+                .stride = w,
+                .count = count,
+                .rows = h,
+                .band = static_cast<unsigned>(y) / BandRows,
+                .row = static_cast<unsigned>(y) % BandRows,
+                .left = left});
 }
 
 std::uint8_t ScreenPixel(int x, int y) {

@@ -5,7 +5,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     e.g. scripts/fuzz.sh 600 song
 #
-# Each target starts from its seeds in fuzz/corpus/<target> and keeps what it learns in
+# The *_load targets run a loader alone (thousands of inputs a second); the others start the
+# whole program around it. Each target starts from its seeds in fuzz/corpus/<target> and keeps what it learns in
 # build-fuzz/corpus/<target>; a crash lands in build-fuzz/crashes/<target>/ and makes the script
 # fail. Every crash becomes a regression test before it is fixed: copy the input (minimised with
 # -minimize_crash=1 if it is large) into tests/regression/crashes/<target>/ under a name that
@@ -16,7 +17,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(graphics_data fonts song game_keys)
+[[ ${#targets[@]} -eq 0 ]] && targets=(graphics_load fonts_load song_load graphics_data fonts song
+  game_keys)
 root=$(pwd)
 build=$root/build-fuzz
 jobs=${JOBS:-2}
@@ -38,21 +40,29 @@ CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # The longest input worth trying for each target.
-declare -A max_len=([graphics_data]=181000 [fonts]=2048 [song]=16384 [game_keys]=200)
+declare -A max_len=([graphics_data]=181000 [fonts]=2048 [song]=16384 [game_keys]=200
+  [graphics_load]=181000 [fonts_load]=2048 [song_load]=16384)
 
 # The data files the build made are seeds too: the real KUVO.DAT (odd mode byte: the file as it
 # is) and the real song. They stay out of the repository's corpus for their size.
 seed_from_build() {
   local target=$1 work=$2
   case $target in
-    graphics_data) { printf '\x01'; cat "$build/bin/KUVO.DAT"; } >"$work/built-KUVO.DAT" ;;
-    song) cp "$build/bin/Kuvo.BGM" "$work/built-Kuvo.BGM" ;;
+    graphics_data | graphics_load)
+      { printf '\x01'; cat "$build/bin/KUVO.DAT"; } >"$work/built-KUVO.DAT" ;;
+    song | song_load) cp "$build/bin/Kuvo.BGM" "$work/built-Kuvo.BGM" ;;
   esac
 }
 
 # Symbolized reports, from any llvm-symbolizer there is.
 if [[ -z ${ASAN_SYMBOLIZER_PATH:-} ]] && command -v llvm-symbolizer >/dev/null; then
   export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
+fi
+
+# The targets write their data files into a folder of their own under TMPDIR: in memory, where
+# there is a place for it.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
 fi
 
 summary=()
@@ -81,11 +91,12 @@ for target in "${targets[@]}"; do
     failed=1
     tail -40 "$log"
   fi
-  summary+=("$(printf '%-14s %4ss %10s runs  cov %6s  peak %5s MB  %s' "$target" "$seconds" \
-    "$execs" "$cov" "$peak" "$status")")
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  summary+=("$(printf '%-14s %4ss %10s runs %7s/s  cov %6s  peak %5s MB  %s' "$target" \
+    "$seconds" "$execs" "$rate" "$cov" "$peak" "$status")")
 done
 
 echo
-echo "target          time       executions      coverage    memory"
+echo "target          time       executions    rate      coverage    memory"
 printf '%s\n' "${summary[@]}"
 exit $failed

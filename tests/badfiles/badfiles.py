@@ -216,7 +216,9 @@ def print_table(results):
 
 class BadFiles(unittest.TestCase):
     def test_each_bad_file(self):
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        # One case at a time on each core this process may run on.
+        workers = len(os.sched_getaffinity(0))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
             futures = [pool.submit(run_case, i, *case) for i, case in enumerate(Cases)]
             results = [f.result() for f in futures]
         print_table(results)

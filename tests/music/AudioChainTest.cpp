@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The emulated audio chain: the OPL2 wrapper's departures from the OPL3 underneath, the PIT
+// The emulated audio chain: the OPL2 wrapper's departures from the emulators underneath, the PIT
 // clocked by the sample count, and IRQ0's delivery rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/BiosClock.h"
 #include "platform/Machine.h"
+#include "platform/OplEmulator.h"
 #include "tests/music/MusicFixture.h"
 
 namespace {
@@ -34,7 +36,14 @@ std::vector<std::int16_t> RenderNote(platform::Opl2& chip, int wave, bool select
     return out;
 }
 
-TEST(Opl2, WaveformsStaySineUntilSelectionIsEnabled) {
+// Both FM emulators behind the chip.
+class Opl2OnEither : public testing::TestWithParam<platform::OplEmulator> {
+  protected:
+    void SetUp() override { platform::SelectOplEmulator(GetParam()); }
+    void TearDown() override { platform::SelectOplEmulator(platform::OplEmulator::Nuked); }
+};
+
+TEST_P(Opl2OnEither, WaveformsStaySineUntilSelectionIsEnabled) {
     platform::Opl2 sine;
     const auto reference = RenderNote(sine, 0, false);
     platform::Opl2 held;
@@ -53,6 +62,12 @@ TEST(Opl2, WaveformsStaySineUntilSelectionIsEnabled) {
     EXPECT_GT(lowest(RenderNote(late, 1, true, true)), -16)
         << "enabling selection applies the waveform written before";
 }
+
+INSTANTIATE_TEST_SUITE_P(Emulators, Opl2OnEither,
+                         testing::Values(platform::OplEmulator::Nuked, platform::OplEmulator::Mame),
+                         [](const testing::TestParamInfo<platform::OplEmulator>& param) {
+                             return std::string(platform::OplEmulatorName(param.param));
+                         });
 
 TEST(Opl2, StatusReadsAsAnOpl2WithoutTimerFlags) {
     MusicMachine m;

@@ -17,10 +17,15 @@
 #include <ostream>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
+
 extern "C" int KuvoFuzzGraphicsData(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzFonts(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzSong(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzGameKeys(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzGraphicsLoad(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzFontsLoad(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzSongLoad(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -61,12 +66,15 @@ TEST_P(Replay, EveryKeptInputIsHandled) {
         std::fprintf(stderr, "replaying %s\n", input.string().c_str());
         EXPECT_EQ(target.run(bytes.data(), bytes.size()), 0) << input;
     }
+    fuzzsupport::ReleaseLoaderHost();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fuzz, Replay,
     testing::Values(Target{"graphics_data", KuvoFuzzGraphicsData}, Target{"fonts", KuvoFuzzFonts},
-                    Target{"song", KuvoFuzzSong}, Target{"game_keys", KuvoFuzzGameKeys}),
+                    Target{"song", KuvoFuzzSong}, Target{"game_keys", KuvoFuzzGameKeys},
+                    Target{"graphics_load", KuvoFuzzGraphicsLoad},
+                    Target{"fonts_load", KuvoFuzzFontsLoad}, Target{"song_load", KuvoFuzzSongLoad}),
     [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
 
 }  // namespace

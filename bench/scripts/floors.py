@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The game beside its floors, measured side by side on this machine, as a table of ratios.
+
+    python3 bench/scripts/floors.py [--build DIR] [--seconds S] [--runs N] [PART...]
+
+PART is any of frame, rest, buffers, startup, exit (all of them unless told):
+  frame    bench_screen's frame against the same clear, sprite rows and present, per blit path
+  rest     CPU of the game left in the view for S seconds (30) under Xvfb, with the song (SDL's
+           dummy audio driver) against floor_song, and silent (no audio device) against
+           floor_window; both programs run at the same time. Then floor_song on each FM
+           emulator, MAME's fmopl against Nuked
+  buffers  floor_song with a 4,096-sample buffer against the game's 1,024: CPU, and the time
+           from the signal to end to the exit
+  startup  time from starting the program to its first uploaded picture reaching the window
+           (the LD_PRELOAD probe floor_present_probe), game against floor_window, N runs each
+           (20) taken in turns, with the dummy audio driver and with SDL's default drivers
+  exit     time from start to exit without a display, game against floor_nodisplay, 2N runs
+           each in turns, with the dummy audio driver and the default drivers
+
+Figures are the minimum and the median of the runs; the ratio is of the medians. The machine's
+other load is in every figure: run it on a quiet machine, and read the minima beside the
+medians.
+"""
+import argparse
+import json
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+Root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+Rows = []
+Notes = []
+
+
+def row(figure, program, floor, unit):
+    ratio = "%.2f" % (program / floor) if floor else "-"
+    Rows.append((figure, "%.3g %s" % (program, unit), "%.3g %s" % (floor, unit), ratio))
+
+
+def base_env(**extra):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER",
+                        "SDL_AUDIODRIVER")}
+    env.update({k: v for k, v in extra.items() if v is not None})
+    return env
+
+
+class Xvfb:
+    """A private X server; the display number is the one the server picks."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten",
+             "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        text = b""
+        while not text.endswith(b"\n"):
+            if not select.select([read_end], [], [], 30)[0]:
+                raise SystemExit("Xvfb did not start")
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                raise SystemExit("Xvfb ended at start")
+            text += chunk
+        os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+def cpu_seconds(pid):
+    """User and system time of every thread of the process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def thread_cpu_seconds(pid):
+    """CPU time so far of each thread of the process, by thread name."""
+    threads = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                name = f.read().strip()
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            continue
+        ticks = int(fields[11]) + int(fields[12])
+        threads[name] = threads.get(name, 0) + ticks / os.sysconf("SC_CLK_TCK")
+    return threads
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def start(command, env, cwd):
+    return subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def frame(build):
+    bench = os.path.join(build, "bench", "bench_screen")
+    out = subprocess.run([bench, "--benchmark_filter=RenderViewAgainstFloor",
+                          "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving",
+                          "--benchmark_report_aggregates_only", "--benchmark_format=json"],
+                         capture_output=True, text=True, check=True).stdout
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median" and "frame_us" in b:
+            row("frame, %s blit (median of 5)" % b.get("label", b["name"]), b["frame_us"],
+                b["floor_us"], "us")
+
+
+def rest(build, seconds):
+    game = os.path.join(build, "bin", "kuvo")
+    floors = os.path.join(build, "bench")
+    run_dir = os.path.join(build, "bin")
+    cases = (("at rest with the song", "dummy", [os.path.join(floors, "floor_song")]),
+             ("at rest, silent", "none", [os.path.join(floors, "floor_window")]))
+    for label, audio, floor in cases:
+        with Xvfb() as x:
+            env = base_env(DISPLAY=x.display, SDL_AUDIODRIVER=audio)
+            programs = [start([game], env, run_dir), start(floor, env, run_dir)]
+            try:
+                time.sleep(3)  # past start-up and the first pictures
+                before = [cpu_seconds(p.pid) for p in programs]
+                threads_before = thread_cpu_seconds(programs[0].pid)
+                time.sleep(seconds)
+                used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+                threads = thread_cpu_seconds(programs[0].pid)
+            finally:
+                for p in programs:
+                    stop(p)
+        row("%s, %% of a core over %g s" % (label, seconds), 100 * used[0] / seconds,
+            100 * used[1] / seconds, "%")
+        for name, total in sorted(threads.items()):
+            share = 100 * (total - threads_before.get(name, 0)) / seconds
+            if share > 0:
+                Notes.append("%s: game thread %s %.2f %% of a core" % (label, name, share))
+    # The two FM emulators alone, each in the song floor: MAME's against Nuked's.
+    env = base_env(SDL_AUDIODRIVER="dummy")
+    song = os.path.join(floors, "floor_song")
+    programs = [start([song, "--opl", "mame"], env, run_dir),
+                start([song, "--opl", "nuked"], env, run_dir)]
+    try:
+        time.sleep(1)
+        before = [cpu_seconds(p.pid) for p in programs]
+        time.sleep(seconds)
+        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+    finally:
+        for p in programs:
+            stop(p)
+    row("song floor on MAME's fmopl against Nuked, % of a core", 100 * used[0] / seconds,
+        100 * used[1] / seconds, "%")
+
+
+def buffers(build, seconds):
+    """floor_song at the game's 1,024-sample buffer against 4,096, side by side; then how long
+    each takes from the signal to end to its exit (SDL drains the device on closing it)."""
+    song = os.path.join(build, "bench", "floor_song")
+    env = base_env(SDL_AUDIODRIVER="dummy")
+    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "1024")]
+    ends = []
+    try:
+        time.sleep(1)
+        before = [cpu_seconds(p.pid) for p in programs]
+        time.sleep(seconds)
+        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+    finally:
+        for p in programs:
+            began = time.monotonic()
+            stop(p)
+            ends.append((time.monotonic() - began) * 1000)
+    row("song floor, 4,096-sample buffer against 1,024, % of a core", 100 * used[0] / seconds,
+        100 * used[1] / seconds, "%")
+    row("song floor, 4,096-sample buffer against 1,024, signal to exit", ends[0], ends[1], "ms")
+
+
+def first_picture(command, env, cwd, probe_file):
+    if os.path.exists(probe_file):
+        os.remove(probe_file)
+    began = time.monotonic_ns()
+    process = start(command, env, cwd)
+    try:
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if os.path.exists(probe_file):
+                with open(probe_file) as f:
+                    line = f.read().split()
+                if len(line) == 2:
+                    return (int(line[1]) - began) / 1e6
+            time.sleep(0.0005)
+        raise SystemExit("%s showed no picture within 10 s" % command[0])
+    finally:
+        stop(process)
+
+
+def startup(build, runs):
+    game = os.path.join(build, "bin", "kuvo")
+    floor = os.path.join(build, "bench", "floor_window")
+    probe = os.path.join(build, "bench", "libfloor_present_probe.so")
+    run_dir = os.path.join(build, "bin")
+    with tempfile.TemporaryDirectory() as work, Xvfb() as x:
+        probe_file = os.path.join(work, "probe")
+        for audio in ("dummy", None):
+            env = base_env(DISPLAY=x.display, SDL_AUDIODRIVER=audio, LD_PRELOAD=probe,
+                           KUVO_PROBE_FILE=probe_file)
+            times = {"game": [], "floor": []}
+            for _ in range(runs):
+                times["game"].append(first_picture([game], env, run_dir, probe_file))
+                times["floor"].append(first_picture([floor], env, run_dir, probe_file))
+            label = "first picture, %s audio driver" % (audio or "default")
+            report_runs(label, times, "ms")
+
+
+def exit_without_display(build, runs):
+    game = os.path.join(build, "bin", "kuvo")
+    floor = os.path.join(build, "bench", "floor_nodisplay")
+    run_dir = os.path.join(build, "bin")
+    for audio in ("dummy", None):
+        env = base_env(SDL_AUDIODRIVER=audio)
+        times = {"game": [], "floor": []}
+        for _ in range(runs):
+            for name, command in (("game", [game]), ("floor", [floor])):
+                began = time.monotonic()
+                subprocess.run(command, env=env, cwd=run_dir, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+                times[name].append((time.monotonic() - began) * 1000)
+        stalls = sum(t > 100 for t in times["game"])
+        report_runs("no-display exit, %s audio driver (game over 100 ms: %d of %d)"
+                    % (audio or "default", stalls, runs), times, "ms")
+
+
+def report_runs(label, times, unit):
+    row(label + ", median", statistics.median(times["game"]), statistics.median(times["floor"]),
+        unit)
+    row(label + ", minimum", min(times["game"]), min(times["floor"]), unit)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(Root, "build"))
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("parts", nargs="*", default=["frame", "rest", "buffers", "startup", "exit"])
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    for part in args.parts:
+        if part == "frame":
+            frame(build)
+        elif part == "rest":
+            rest(build, args.seconds)
+        elif part == "buffers":
+            buffers(build, args.seconds)
+        elif part == "startup":
+            startup(build, args.runs)
+        elif part == "exit":
+            exit_without_display(build, 2 * args.runs)
+        else:
+            sys.exit("unknown part: " + part)
+        sys.stdout.flush()
+    print("| figure | this program | floor | ratio |")
+    print("|---|---|---|---|")
+    for r in Rows:
+        print("| %s | %s | %s | %s |" % r)
+    for note in Notes:
+        print(note)
+
+
+if __name__ == "__main__":
+    main()
