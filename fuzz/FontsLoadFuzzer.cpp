@@ -47,7 +47,7 @@ void RequireLoaded(const Table& table, const std::vector<std::uint8_t>& file) {
 template <typename Table>
 int ExitFor(const Table&, const File& file) {
     if (!file) return FatalExitCode;
-    const std::size_t record = std::tuple_size_v<typename Table::value_type::element_type>;
+    const std::size_t record = sizeof(typename Table::value_type::element_type);
     const bool endsInsideARecord =
         file->size() % record != 0 && file->size() / record < std::tuple_size_v<Table>;
     return endsInsideARecord ? platform::ErrorFileRead : 0;
