@@ -7,6 +7,7 @@
 #include "music/SongCheck.h"
 #include "music/SoundDevice.h"
 #include "music/TimerService.h"
+#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 
 SongHeader LoadedHeader;
@@ -125,7 +126,7 @@ bool LoadSongFile(const std::string& fileName) {
     if (SoundDevice == SoundDeviceType::None || SongLoaded) {
         return false;
     }
-    std::ifstream file(fileName, std::ios::binary);
+    platform::DataFileStream file(fileName);
     if (!file) {
         SongLoaded = false;
         return false;

@@ -13,9 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/BiosClock.h"
+#include "platform/DataFiles.h"
 #include "platform/Machine.h"
+#include "platform/Recorder.h"
+#include "platform/Scaling.h"
 #include "platform/SdlKeys.h"
+#include "platform/SoundOutput.h"
 #include "platform/SoundSystem.h"
+#ifdef KUVO_HAVE_WINDOW_ICON
+#include "platform/WindowIcon.h"
+#endif
 
 namespace platform {
 namespace {
@@ -25,58 +33,51 @@ using Clock = std::chrono::steady_clock;
 // stay on screen as long as they did then.
 constexpr auto FramePeriod = std::chrono::milliseconds(40);
 constexpr Uint32 IdleWaitMs = 10;
+constexpr Uint32 PausedWaitMs = 100;
+constexpr auto NoteShown = std::chrono::seconds(3);
+constexpr int VolumeStep = 10;
+constexpr const char* Title = "Kuvo";
 
 class SdlHost final : public Host {
   public:
-    SdlHost() : machine_(*this), sound_(machine_.Ports(), machine_.Processor()) {}
+    explicit SdlHost(const HostOptions& options)
+        : options_(options),
+          machine_(*this),
+          sound_(machine_.Ports(), machine_.Processor()),
+          recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir) {}
     ~SdlHost() override { CloseDisplay(); }
 
     Machine& GetMachine() { return machine_; }
+    SoundSystem& Sound() { return sound_; }
 
-    void KeyboardPolled() override {
-        PumpEvents(0);
-        if (!ShowIfChanged()) PumpEvents(IdleWaitMs);
+    // Puts the sound settings in force once the device is open.
+    void SoundStarted() {
+        SetSoundVolume(options_.volumePercent);
+        userMuted_ = options_.mute;
+        ApplyMute();
     }
 
-    void WaitForKeystroke() override {
-        PumpEvents(0);
-        if (!ShowIfChanged()) PumpEvents(IdleWaitMs);
+    void FinishCaptures() {
+        for (const auto& note : recorder_.Finish(SoundOpen() ? &sound_ : nullptr)) {
+            std::fprintf(stderr, "kuvo: %s\n", note.line.c_str());
+        }
     }
+
+    void KeyboardPolled() override { Poll(); }
+    void WaitForKeystroke() override { Poll(); }
 
     bool OpenDisplay() override {
         if (window_ != nullptr) return true;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        if (!RealDisplay()) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        int scale = 2;
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
-        }
-        window_ =
-            SDL_CreateWindow("Kuvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_ == nullptr) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) {
+        if (!TryOpenDisplay()) {
             CloseDisplay();
+            if (!saidNoDisplay_) {
+                std::fprintf(stderr,
+                             "kuvo: no display could be opened; set DISPLAY (X11) or "
+                             "WAYLAND_DISPLAY (Wayland) to a running display server\n");
+                saidNoDisplay_ = true;
+            }
             return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_RenderSetLogicalSize(renderer_, 640, 480);  // keeps 4:3, letterboxed
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, 640, 480);
-        if (texture_ == nullptr) {
-            CloseDisplay();
-            return false;
-        }
-        SDL_StopTextInput();
-        shownChanges_ = ~0ull;
-        shownPalette_ = ~0u;
-        nextFrame_ = Clock::now();
         return true;
     }
 
@@ -86,9 +87,9 @@ class SdlHost final : public Host {
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         texture_ = nullptr;
         renderer_ = nullptr;
-        const bool wasOpen = window_ != nullptr;
         window_ = nullptr;
-        if (wasOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoUp_ = false;
     }
 
     void PictureStarting() override { ShowIfChanged(); }
@@ -99,6 +100,8 @@ class SdlHost final : public Host {
     }
 
     std::uint32_t TimeOfDayTicks() override {
+        // The program reads the time of day to seed its map; a chosen seed stands in for it.
+        if (options_.seed) return *options_.seed;
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -113,6 +116,61 @@ class SdlHost final : public Host {
     }
 
   private:
+    bool TryOpenDisplay() {
+        // With no display named, SDL's attempts would only print the display libraries' own
+        // complaints (Wayland's about XDG_RUNTIME_DIR) before ours.
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+            std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        videoUp_ = true;
+        if (!RealDisplay()) return false;
+        int scale = options_.scale;
+        SDL_Rect usable{};
+        if (scale == 0) {
+            scale = 2;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+                scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
+            }
+        }
+        window_ =
+            SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ == nullptr) return false;
+        windowedWidth_ = 640 * scale;
+        windowedHeight_ = 480 * scale;
+        SetIcon();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) return false;
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, 640, 480);
+        if (texture_ == nullptr) return false;
+        SDL_SetTextureScaleMode(texture_, options_.scaling == Scaling::Fit ? SDL_ScaleModeLinear
+                                                                           : SDL_ScaleModeNearest);
+        SDL_StopTextInput();
+        shownChanges_ = ~0ull;
+        shownPalette_ = ~0u;
+        nextFrame_ = Clock::now();
+        shownTitle_.clear();
+        UpdateTitle();
+        if (options_.fullscreen) ToggleFullscreen();
+        return true;
+    }
+
+    void SetIcon() {
+#ifdef KUVO_HAVE_WINDOW_ICON
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(window_icon::Rgba), window_icon::Width, window_icon::Height,
+            32, window_icon::Width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+#endif
+    }
+
     // SDL quietly falls back to its offscreen driver when no display can be reached; that is no
     // display for us unless it was asked for by name.
     static bool RealDisplay() {
@@ -125,6 +183,14 @@ class SdlHost final : public Host {
         return true;
     }
 
+    // One BIOS keyboard call: events, and while paused nothing else, so the program stands
+    // still here with the sound chain (and with it the timer and the clock).
+    void Poll() {
+        PumpEvents(0);
+        while (Paused()) PumpEvents(PausedWaitMs);
+        if (!ShowIfChanged()) PumpEvents(IdleWaitMs);
+    }
+
     void PumpEvents(Uint32 waitMs) {
         SDL_Event event;
         bool got = waitMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0
@@ -133,6 +199,8 @@ class SdlHost final : public Host {
             Handle(event);
             got = SDL_PollEvent(&event) != 0;
         }
+        recorder_.Drain();
+        UpdateTitle();
     }
 
     void Handle(const SDL_Event& event) {
@@ -140,20 +208,13 @@ class SdlHost final : public Host {
             case SDL_QUIT:
                 ExitProgram(0);
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) ExitProgram(0);
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    Redraw();
-                }
+                HandleWindow(event.window.event);
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keysym& key = event.key.keysym;
-                // Host keys stay with the host and never reach the BIOS buffer.
-                if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) &&
-                    (key.mod & KMOD_ALT) != 0) {
-                    if (!event.key.repeat) ToggleFullscreen();
-                    break;
-                }
+                if (HostKey(key, event.key.repeat != 0)) break;
+                // A paused machine takes no keys.
+                if (Paused()) break;
                 if (auto stroke = TranslateKey(key)) machine_.Keyboard().Push(*stroke);
                 break;
             }
@@ -162,10 +223,126 @@ class SdlHost final : public Host {
         }
     }
 
+    void HandleWindow(Uint8 what) {
+        switch (what) {
+            case SDL_WINDOWEVENT_CLOSE:
+                ExitProgram(0);
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Redraw();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = what == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if (options_.muteUnfocused) ApplyMute();
+                if (options_.pauseUnfocused) SetPaused(pausedByUser_, !focused_);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The host's own keys; true when `key` was one. They never reach the BIOS buffer.
+    bool HostKey(const SDL_Keysym& key, bool repeat) {
+        const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+        const bool alt = (key.mod & KMOD_ALT) != 0;
+        const SDL_Scancode code = key.scancode;
+        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt) {
+            if (!repeat) ToggleFullscreen();
+        } else if (code == SDL_SCANCODE_PAUSE) {
+            if (!repeat) SetPaused(!pausedByUser_, pausedByFocus_);
+        } else if (ctrl && code == SDL_SCANCODE_F5) {
+            if (!repeat) Tell(recorder_.Screenshot(machine_));
+        } else if (ctrl && !alt && code == SDL_SCANCODE_F6) {
+            if (!repeat) Tell(recorder_.ToggleWav(SoundOpen(), SoundRateHz()));
+        } else if (ctrl && alt && code == SDL_SCANCODE_F7) {
+            if (!repeat) Tell(recorder_.ToggleDro(SoundOpen() ? &sound_ : nullptr));
+        } else if (ctrl && code == SDL_SCANCODE_F8) {
+            if (!repeat) {
+                userMuted_ = !userMuted_;
+                ApplyMute();
+            }
+        } else if (ctrl && (key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS)) {
+            ChangeVolume(-VolumeStep);
+        } else if (ctrl &&
+                   (key.sym == SDLK_EQUALS || key.sym == SDLK_PLUS || key.sym == SDLK_KP_PLUS)) {
+            ChangeVolume(VolumeStep);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void ChangeVolume(int step) {
+        SetSoundVolume(SoundVolume() + step);
+        Show("volume " + std::to_string(SoundVolume()) + "%");
+    }
+
+    void ApplyMute() {
+        SetSoundMuted(userMuted_ || (options_.muteUnfocused && !focused_));
+        UpdateTitle();
+    }
+
+    bool Paused() const {
+        return pausedByUser_ || pausedByFocus_;
+    }
+
+    void SetPaused(bool byUser, bool byFocus) {
+        const bool was = Paused();
+        pausedByUser_ = byUser;
+        pausedByFocus_ = byFocus;
+        if (Paused() == was) return;
+        if (Paused()) {
+            SetSoundPaused(true);  // returns once no render runs: the clock stands from here
+            std::fprintf(stderr, "kuvo: paused at BIOS tick %u\n", BiosClockTicks());
+        } else {
+            std::fprintf(stderr, "kuvo: resumed at BIOS tick %u\n", BiosClockTicks());
+            SetSoundPaused(false);
+        }
+        UpdateTitle();
+    }
+
+    void Tell(const Recorder::Note& note) {
+        std::fprintf(stderr, "kuvo: %s\n", note.line.c_str());
+        Show(note.title);
+    }
+
+    // A short message in the title for a few seconds.
+    void Show(std::string text) {
+        note_ = std::move(text);
+        noteUntil_ = Clock::now() + NoteShown;
+        UpdateTitle();
+    }
+
+    void UpdateTitle() {
+        if (window_ == nullptr) return;
+        std::string title = Title;
+        if (Paused()) title += " - paused";
+        if (userMuted_ || (options_.muteUnfocused && !focused_)) title += " - muted";
+        if (!note_.empty() && Clock::now() < noteUntil_) {
+            title += " - " + note_;
+        } else {
+            note_.clear();
+        }
+        if (title == shownTitle_) return;
+        shownTitle_ = title;
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    // Full screen on the desktop's own mode, and back to the window exactly as it was: without
+    // a window manager nobody else puts its size and place back.
     void ToggleFullscreen() {
         if (window_ == nullptr) return;
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full) {
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
         Redraw();
     }
 
@@ -219,17 +396,40 @@ class SdlHost final : public Host {
 
     void Redraw() {
         if (renderer_ == nullptr) return;
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+        // The viewport follows the window's size as it is now; one left from before a change
+        // of size would shift and crop the picture.
+        SDL_RenderSetViewport(renderer_, nullptr);
+        const PictureRect place = PlacePicture(width, height, options_.scaling);
+        const SDL_Rect to{place.x, place.y, place.width, place.height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         SDL_RenderPresent(renderer_);
     }
 
+    HostOptions options_;
     Machine machine_;
     SoundSystem sound_;  // the timer and interrupt controller, and the chips once audio opens
+    Recorder recorder_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool videoUp_ = false;
+    bool saidNoDisplay_ = false;
+    int windowedWidth_ = 640;
+    int windowedHeight_ = 480;
+    int windowedX_ = SDL_WINDOWPOS_CENTERED;
+    int windowedY_ = SDL_WINDOWPOS_CENTERED;
+    bool focused_ = true;
+    bool userMuted_ = false;
+    bool pausedByUser_ = false;
+    bool pausedByFocus_ = false;
+    std::string note_;
+    Clock::time_point noteUntil_{};
+    std::string shownTitle_;
     std::uint64_t shownChanges_ = ~0ull;
     std::uint32_t shownPalette_ = 0;
     bool shownGraphics_ = false;
@@ -239,21 +439,30 @@ class SdlHost final : public Host {
 
 }  // namespace
 
-int RunOnSdlHost(int (*program)()) {
+int RunOnSdlHost(int (*program)(), const HostOptions& options) {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kuvo: SDL: %s\n", SDL_GetError());
         return 1;
     }
     int code = 0;
     {
-        SdlHost host;
-        OpenSound();  // without an audio device the machine simply has no sound card
+        SdlHost host(options);
+        // Without an audio device the machine simply has no sound card.
+        if (OpenSound()) {
+            host.SoundStarted();
+        } else {
+            std::fprintf(stderr, "kuvo: no audio device; music off\n");
+        }
         try {
             code = program();
         } catch (const ProgramExit& exit) {
             code = exit.code;
         }
+        host.FinishCaptures();
         CloseSound();
+        if (code == ErrorFileRead) {
+            if (auto fault = DataFileFault()) std::fprintf(stderr, "kuvo: %s\n", fault->c_str());
+        }
     }
     SDL_Quit();
     return code;

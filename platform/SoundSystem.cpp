@@ -88,15 +88,20 @@ void SoundSystem::AttachSoundDevices() {
     {
         std::lock_guard lock(lock_);
         opl_.Reset();
+        oplAddress_ = 0;
         dsp_ = SoundBlasterDsp{};
         soundAttached_ = true;
     }
     // The status needs no lock: it never changes.
     ports_.Attach(
-        OplAddressPort, [] { return Opl2::Status; },
-        LockedWriter(lock_, [this](std::uint8_t v) { opl_.WriteAddress(v); }));
-    ports_.Attach(OplDataPort, nullptr,
-                  LockedWriter(lock_, [this](std::uint8_t v) { opl_.WriteData(v); }));
+        OplAddressPort, [] { return Opl2::Status; }, LockedWriter(lock_, [this](std::uint8_t v) {
+            oplAddress_ = v;
+            opl_.WriteAddress(v);
+        }));
+    ports_.Attach(OplDataPort, nullptr, LockedWriter(lock_, [this](std::uint8_t v) {
+                      if (oplTap_) oplTap_(samples_, oplAddress_, v);
+                      opl_.WriteData(v);
+                  }));
     ports_.Attach(DspResetPort, nullptr,
                   LockedWriter(lock_, [this](std::uint8_t v) { dsp_.WriteReset(v); }));
     ports_.Attach(DspReadDataPort, LockedReader(lock_, [this] { return dsp_.ReadData(); }),
@@ -233,6 +238,23 @@ std::uint64_t SoundSystem::SamplesRendered() const {
 std::uint64_t SoundSystem::InterruptsDelivered() const {
     std::lock_guard lock(lock_);
     return delivered_;
+}
+
+SoundSystem::OplTapStart SoundSystem::SetOplWriteTap(OplWriteTap tap) {
+    std::lock_guard lock(lock_);
+    oplTap_ = std::move(tap);
+    OplTapStart start;
+    start.sample = samples_;
+    for (std::size_t reg = 0; reg < start.registers.size(); ++reg) {
+        start.registers[reg] = opl_.Register(static_cast<std::uint8_t>(reg));
+    }
+    return start;
+}
+
+std::uint64_t SoundSystem::ClearOplWriteTap() {
+    std::lock_guard lock(lock_);
+    oplTap_ = nullptr;
+    return samples_;
 }
 
 std::uint16_t SoundSystem::KeyedChannels() const {

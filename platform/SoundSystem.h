@@ -15,8 +15,10 @@
 // the nested ticks on the same thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -62,6 +64,20 @@ class SoundSystem {
     // IRQ0s that entered a handler.
     std::uint64_t InterruptsDelivered() const;
 
+    // A register capture: `tap` sees every write to the chip from now on, with the sample it
+    // takes effect at, on the thread that writes and under the chain's lock. Returns the
+    // sample clock and the chip's registers at the moment the tap went in, so that a capture
+    // can start from the chip's state.
+    using OplWriteTap =
+        std::function<void(std::uint64_t sample, std::uint8_t reg, std::uint8_t value)>;
+    struct OplTapStart {
+        std::uint64_t sample = 0;
+        std::array<std::uint8_t, 256> registers{};
+    };
+    OplTapStart SetOplWriteTap(OplWriteTap tap);
+    // Takes the tap out; returns the sample clock at that moment. No call reaches it after.
+    std::uint64_t ClearOplWriteTap();
+
     // For the player's display: the chip's keyed melodic channels and register 0xBD.
     std::uint16_t KeyedChannels() const;
     std::uint8_t OplRegister(std::uint8_t reg) const;
@@ -89,6 +105,8 @@ class SoundSystem {
     Opl2 opl_;
     SoundBlasterDsp dsp_;
     bool soundAttached_ = false;
+    std::uint8_t oplAddress_ = 0;
+    OplWriteTap oplTap_;
     std::uint64_t cycle_ = 0;
     std::uint64_t samples_ = 0;
     std::uint64_t delivered_ = 0;

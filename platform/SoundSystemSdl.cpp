@@ -2,9 +2,14 @@
 // The audio device for the SDL host and the command-line player: mono 16-bit at the chip's own
 // rate, which SDL converts to whatever the device plays, in buffers of about 20 ms.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <span>
 
+#include "platform/SoundOutput.h"
 #include "platform/SoundSystem.h"
 
 namespace platform {
@@ -14,6 +19,12 @@ namespace {
 constexpr Uint16 BufferSamples = 1024;  // about 20.6 ms at 49,716 Hz
 
 SDL_AudioDeviceID Device = 0;
+std::atomic<bool> Muted = false;
+std::atomic<int> VolumePercent = 100;
+
+std::mutex TapLock;
+bool Tapping = false;
+std::vector<std::int16_t> Tapped;
 
 void RenderCallback(void*, Uint8* stream, int bytes) {
     const std::span samples(reinterpret_cast<std::int16_t*>(stream),
@@ -23,6 +34,28 @@ void RenderCallback(void*, Uint8* stream, int bytes) {
     } else {
         std::fill(samples.begin(), samples.end(), std::int16_t{0});
     }
+    const int volume = Muted ? 0 : VolumePercent.load();
+    if (volume < 100) {
+        for (std::int16_t& s : samples) s = static_cast<std::int16_t>(s * volume / 100);
+    }
+    std::lock_guard lock(TapLock);
+    if (Tapping) Tapped.insert(Tapped.end(), samples.begin(), samples.end());
+}
+
+// ALSA reports every card it cannot find on standard error before SDL moves on; on a machine
+// without sound that is a screenful of noise for one plain fact, which the host says itself.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&QuietAlsa);
+    }
+    // Left loaded: SDL uses the same library, and the handler must outlive it.
 }
 
 }  // namespace
@@ -31,6 +64,7 @@ bool OpenSound() {
     if (Device != 0) {
         return true;
     }
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
@@ -63,6 +97,49 @@ void CloseSound() {
         SoundSystem::Current().DetachSoundDevices();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundOpen() {
+    return Device != 0;
+}
+
+int SoundRateHz() {
+    return static_cast<int>(OplSampleRateHz);
+}
+
+void SetSoundMuted(bool muted) {
+    Muted = muted;
+}
+
+void SetSoundVolume(int percent) {
+    VolumePercent = std::clamp(percent, 0, 100);
+}
+
+int SoundVolume() {
+    return VolumePercent;
+}
+
+void SetSoundPaused(bool paused) {
+    // SDL takes the device's lock here, so a callback in progress finishes first.
+    if (Device != 0) SDL_PauseAudioDevice(Device, paused ? 1 : 0);
+}
+
+void StartSoundTap() {
+    std::lock_guard lock(TapLock);
+    Tapped.clear();
+    Tapping = true;
+}
+
+std::vector<std::int16_t> TakeSoundTap() {
+    std::lock_guard lock(TapLock);
+    std::vector<std::int16_t> taken;
+    taken.swap(Tapped);
+    return taken;
+}
+
+void StopSoundTap() {
+    std::lock_guard lock(TapLock);
+    Tapping = false;
 }
 
 }  // namespace platform

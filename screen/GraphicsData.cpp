@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/DataFiles.h"
 #include "platform/HeapBudget.h"
 #include "platform/Platform.h"
 #include "screen/Display.h"
@@ -55,7 +56,7 @@ Sprite CharacterSprite(std::size_t index) {
 }
 
 void LoadGraphicsData() {
-    File file(std::fopen(FileName, "rb"));
+    File file(platform::OpenDataFile(FileName));
     if (!file) FatalExit("File not found : KUVO.DAT");
     ReadExactly(file.get(), Palette.data(), Palette.size());
     for (std::size_t i = 0; i < TileSpriteCount; ++i) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "screen/Display.h"
 #include "text/TextDrawing.h"
@@ -31,7 +32,7 @@ long FileSize(std::FILE* file) {
 // than the table has slots stops at the last slot rather than writing past the table.
 template <typename Glyph, std::size_t Slots>
 void LoadGlyphs(const char* name, std::array<std::unique_ptr<Glyph>, Slots>& table) {
-    File file(std::fopen(name, "rb"));
+    File file(platform::OpenDataFile(name));
     if (!file) FatalExit(std::string("File not found : ") + name);
     const long size = FileSize(file.get());
     long position = 0;

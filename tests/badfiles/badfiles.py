@@ -157,7 +157,8 @@ def environment(folder):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
     env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="disk",
-               SDL_DISKAUDIOFILE=os.path.join(folder, AudioFile))
+               SDL_DISKAUDIOFILE=os.path.join(folder, AudioFile),
+               XDG_CONFIG_HOME=os.path.join(folder, "config"))
     # A sanitizer's report must not pass for the program's own exit code 1. Leaks are left to
     # the headless tests: the libraries SDL loads for its drivers keep blocks to the end.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "exitcode=86",
@@ -176,7 +177,8 @@ def run_case(index, name, damage, expected):
         damage(folder)
     with open(os.path.join(folder, "stdout"), "wb") as out, \
             open(os.path.join(folder, "stderr"), "wb") as err:
-        game = subprocess.Popen([os.path.join(RunDir, "kuvo")], cwd=folder,
+        # --data: only the case's own files, never the good ones beside the executable.
+        game = subprocess.Popen([os.path.join(RunDir, "kuvo"), "--data", "."], cwd=folder,
                                 env=environment(folder), stdin=subprocess.DEVNULL,
                                 stdout=out, stderr=err, start_new_session=True)
         try:

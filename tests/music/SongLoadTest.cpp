@@ -123,11 +123,14 @@ TEST(SongStart, WithoutASoundDeviceOpensNothing) {
     EXPECT_FALSE(SongLoaded);
 }
 
-TEST(SongStart, BaseNameGetsTheExtensionInCapitals) {
+// The names on a DOS disk have no case: "lower" finds lower.bgm as well as LOWER.BGM.
+TEST(SongStart, BaseNameFindsTheSongWhateverItsCase) {
     MusicMachine m;
     SoundDevice = SoundDeviceType::AdLib;
     WriteFile("lower.bgm", SongBytes({}, RestThenEnd));
-    EXPECT_FALSE(StartSong(ShortString<255>("lower")));
+    EXPECT_TRUE(StartSong(ShortString<255>("LOWER")));
+    StopSong();
+    EXPECT_FALSE(StartSong(ShortString<255>("lowe"))) << "only the whole name";
     WriteFile("Kuvo.BGM", SongBytes({}, RestThenEnd));
     EXPECT_TRUE(StartSong(ShortString<255>("Kuvo")));
     EXPECT_FALSE(StartSong(ShortString<255>("Kuvo"))) << "not while a song plays";

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/Recorder.h"
+
+#include <cstdio>
+
+#include "common/Dro.h"
+#include "platform/DataFiles.h"
+#include "platform/Machine.h"
+#include "platform/SoundOutput.h"
+#include "platform/SoundSystem.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+Recorder::Note Saved(const std::string& path, const std::string& what, Clock::time_point start) {
+    return {"saved " + path + " (" + WithThousands(FileBytes(path)) + " bytes" + what +
+                ", written in " + std::to_string(MsSince(start)) + " ms)",
+            "saved " + BaseName(path)};
+}
+
+Recorder::Note Failed(const std::string& error) {
+    return {error, "capture failed"};
+}
+
+std::string Seconds(std::uint64_t samples) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(samples) / OplSampleRateHz);
+    return text;
+}
+
+// The registers that hold an OPL2's state, in an order that sets a voice up before it sounds:
+// the operators, the channels' connection and frequency, the drums, the key-ons last.
+std::vector<std::uint8_t> StateRegisters() {
+    std::vector<std::uint8_t> regs{0x01, 0x08};
+    for (const int base : {0x20, 0x40, 0x60, 0x80, 0xE0}) {
+        for (const int slot : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21}) {
+            regs.push_back(static_cast<std::uint8_t>(base + slot));
+        }
+    }
+    for (const int base : {0xC0, 0xA0}) {
+        for (int ch = 0; ch < 9; ++ch) regs.push_back(static_cast<std::uint8_t>(base + ch));
+    }
+    regs.push_back(0xBD);
+    for (int ch = 0; ch < 9; ++ch) regs.push_back(static_cast<std::uint8_t>(0xB0 + ch));
+    return regs;
+}
+
+}  // namespace
+
+struct Recorder::DroCapture {
+    struct Write {
+        std::uint64_t sample = 0;
+        std::uint8_t reg = 0;
+        std::uint8_t value = 0;
+    };
+    std::string path;
+    SoundSystem::OplTapStart start;
+    // Filled by the tap, under the sound chain's lock, until the tap is taken out.
+    std::vector<Write> writes;
+};
+
+Recorder::Recorder(std::string folder) : folder_(std::move(folder)) {}
+Recorder::~Recorder() = default;
+
+Recorder::Note Recorder::Screenshot(Machine& m) {
+    if (!m.Display().GraphicsMode()) return {"no picture to capture yet", "no picture yet"};
+    const auto start = Clock::now();
+    std::string error;
+    const std::string path = folder_.Claim("png", error);
+    if (path.empty()) return Failed(error);
+    if (std::string e = SaveScreenshot(path, m.Display(), m.Dac()); !e.empty()) {
+        std::remove(path.c_str());
+        return Failed(e);
+    }
+    return Saved(path, "", start);
+}
+
+Recorder::Note Recorder::ToggleWav(bool soundOpen, int rateHz) {
+    if (wav_.IsOpen()) return StopWav();
+    if (!soundOpen) return {"no audio device; no sound to capture", "no sound to capture"};
+    std::string error;
+    wavPath_ = folder_.Claim("wav", error);
+    if (wavPath_.empty()) return Failed(error);
+    if (std::string e = wav_.Open(wavPath_, rateHz); !e.empty()) return Failed(e);
+    StartSoundTap();
+    return {"capturing the sound to " + wavPath_ + " (Ctrl+F6 stops)", "capturing sound"};
+}
+
+Recorder::Note Recorder::StopWav() {
+    const auto start = Clock::now();
+    StopSoundTap();
+    Drain();
+    const std::uint64_t samples = wav_.Samples();
+    if (std::string e = wav_.Close(); !e.empty()) return Failed(e);
+    return Saved(wavPath_, ", " + Seconds(samples), start);
+}
+
+void Recorder::Drain() {
+    if (!wav_.IsOpen()) return;
+    const std::vector<std::int16_t> samples = TakeSoundTap();
+    wav_.Append(samples);
+}
+
+Recorder::Note Recorder::ToggleDro(SoundSystem* sound) {
+    if (sound != nullptr && dro_ != nullptr) return StopDro(*sound);
+    if (sound == nullptr || !sound->SoundDevicesAttached()) {
+        return {"no audio device; no FM chip to capture", "no FM chip"};
+    }
+    std::string error;
+    auto capture = std::make_unique<DroCapture>();
+    capture->path = folder_.Claim("dro", error);
+    if (capture->path.empty()) return Failed(error);
+    DroCapture* into = capture.get();
+    capture->start =
+        sound->SetOplWriteTap([into](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
+            into->writes.push_back({sample, reg, value});
+        });
+    const std::string line =
+        "capturing the FM registers to " + capture->path + " (Ctrl+Alt+F7 stops)";
+    dro_ = std::move(capture);
+    return {line, "capturing FM"};
+}
+
+Recorder::Note Recorder::StopDro(SoundSystem& sound) {
+    const auto started = Clock::now();
+    const std::uint64_t end = sound.ClearOplWriteTap();
+    const std::unique_ptr<DroCapture> capture = std::move(dro_);
+    const std::uint64_t first = capture->start.sample;
+    dro::Writer writer(OplSampleRateHz);
+    // The chip as it stood when the capture began, so the file plays from a reset chip.
+    for (const std::uint8_t reg : StateRegisters()) {
+        if (capture->start.registers[reg] != 0) writer.Add(0, reg, capture->start.registers[reg]);
+    }
+    for (const auto& w : capture->writes) writer.Add(w.sample - first, w.reg, w.value);
+    writer.End(end - first);
+    if (std::string e = writer.Save(capture->path); !e.empty()) return Failed(e);
+    return Saved(capture->path,
+                 ", " + WithThousands(writer.WriteCount()) + " writes, " + Seconds(end - first),
+                 started);
+}
+
+std::vector<Recorder::Note> Recorder::Finish(SoundSystem* sound) {
+    std::vector<Note> notes;
+    if (wav_.IsOpen()) notes.push_back(StopWav());
+    if (dro_ != nullptr && sound != nullptr) notes.push_back(StopDro(*sound));
+    return notes;
+}
+
+}  // namespace platform
