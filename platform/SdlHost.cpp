@@ -21,6 +21,7 @@
 #include "platform/SdlKeys.h"
 #include "platform/SoundOutput.h"
 #include "platform/SoundSystem.h"
+#include "platform/WindowManager.h"
 #ifdef KUVO_HAVE_WINDOW_ICON
 #include "platform/WindowIcon.h"
 #endif
@@ -329,21 +330,41 @@ class SdlHost final : public Host {
         SDL_SetWindowTitle(window_, title.c_str());
     }
 
-    // Full screen on the desktop's own mode, and back to the window exactly as it was: without
-    // a window manager nobody else puts its size and place back.
+    // Full screen on the desktop's own mode, and back to the window exactly as it was. Without
+    // a window manager nobody acts on the full-screen request, so the window itself then
+    // covers the screen, and nobody else puts its size and place back afterwards.
     void ToggleFullscreen() {
         if (window_ == nullptr) return;
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (!full) {
-            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else {
-            SDL_SetWindowFullscreen(window_, 0);
+        if (fullscreen_) {
+            if (coveringScreen_) {
+                SDL_SetWindowBordered(window_, SDL_TRUE);
+            } else {
+                SDL_SetWindowFullscreen(window_, 0);
+            }
             SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
             SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+            fullscreen_ = coveringScreen_ = false;
+        } else {
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            EnterFullscreen();
+            fullscreen_ = true;
         }
         Redraw();
+    }
+
+    void EnterFullscreen() {
+        SDL_Rect screen{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &screen) != 0) return;
+        if (WindowIsManaged(window_)) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        coveringScreen_ = true;
     }
 
     // Shows the picture when the program presented something new since it was last shown, and
@@ -419,6 +440,8 @@ class SdlHost final : public Host {
     SDL_Texture* texture_ = nullptr;
     bool videoUp_ = false;
     bool saidNoDisplay_ = false;
+    bool fullscreen_ = false;
+    bool coveringScreen_ = false;  // full screen without a window manager: a bare window
     int windowedWidth_ = 640;
     int windowedHeight_ = 480;
     int windowedX_ = SDL_WINDOWPOS_CENTERED;

@@ -5,6 +5,7 @@ Every process started here is ended here, also when a check fails or CTest stops
 """
 import ctypes
 import os
+import re
 import select
 import signal
 import subprocess
@@ -56,17 +57,18 @@ def clean_environment(display=None):
 class XServer:
     """Xvfb on a free display number, chosen by the server itself (-displayfd)."""
 
-    def __init__(self, timeout=30):
+    def __init__(self, timeout=30, size=ScreenSize):
         self.process = None
         self.display = None
         self.timeout = timeout
+        self.size = size
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % ScreenSize, "-nolisten", "tcp", "-noreset"],
+                 "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
         except FileNotFoundError:
@@ -158,12 +160,34 @@ def send_close_request(display, window):
         x11.XSetErrorHandler(previous)
 
 
-class Game:
-    """The game started from its run folder under a given X server (or none)."""
+def focus_nothing(display):
+    """Takes the keyboard focus from every window, as a click on another program would."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot connect to " + display)
+    try:
+        x11.XSetInputFocus(connection, 0, 0, 0)  # None, RevertToNone, CurrentTime
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
 
-    def __init__(self, run_dir, work_dir, server=None, prefix=()):
+
+class Game:
+    """The game started from its run folder under a given X server (or none), with its
+    settings and captures kept in the work folder, never the user's own."""
+
+    def __init__(self, run_dir, work_dir, server=None, prefix=(), args=(), env=None, cwd=None):
         self.run_dir, self.work_dir, self.server = run_dir, work_dir, server
         self.prefix = list(prefix)
+        self.args = list(args)
+        self.extra_env = dict(env or {})
+        self.cwd = cwd or run_dir
         self.process = None
         self.window = None
         self.scale = None
@@ -174,9 +198,13 @@ class Game:
     def __enter__(self):
         os.makedirs(self.work_dir, exist_ok=True)
         env = self.server.env() if self.server else clean_environment()
+        env.update(XDG_CONFIG_HOME=os.path.join(self.work_dir, "config"),
+                   XDG_DATA_HOME=os.path.join(self.work_dir, "data"))
+        env.update(self.extra_env)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                self.prefix + [os.path.join(self.run_dir, "kuvo")], cwd=self.run_dir, env=env,
+                self.prefix + [os.path.join(self.run_dir, "kuvo")] + self.args, cwd=self.cwd,
+                env=env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
         return self
 
@@ -186,6 +214,39 @@ class Game:
     def output(self):
         with open(self.out_path, "rb") as f:
             return f.read()
+
+    def errors(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_error(self, pattern, timeout=10, after=0):
+        """Waits for a line on standard error, past its first `after` lines, that matches
+        `pattern`; returns its match."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for line in self.errors().splitlines()[after:]:
+                found = re.search(pattern, line)
+                if found:
+                    return found
+            if time.monotonic() > deadline:
+                raise Failure("no line like %r on standard error; it holds: %r"
+                              % (pattern, self.errors()))
+            time.sleep(PollSeconds)
+
+    def title(self):
+        return self.server.run("xdotool", "getwindowname", str(self.window)).stdout.strip()
+
+    def wait_title(self, expected, timeout=10):
+        """Waits for the window title to read `expected` (the game takes its keys a moment
+        after they are sent)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            got = self.title()
+            if got == expected:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("the title reads %r, not %r" % (got, expected))
+            time.sleep(PollSeconds)
 
     def wait_exit(self, timeout=30):
         try:
@@ -203,8 +264,8 @@ class Game:
             if not self.running():
                 raise Failure("the game ended (code %d) before its window showed"
                               % self.process.returncode)
-            found = self.server.run("xdotool", "search", "--name", "^%s$" % WindowTitle,
-                                    check=False)
+            found = self.server.run("xdotool", "search", "--name",
+                                    "^%s( - .*)?$" % WindowTitle, check=False)
             for line in found.stdout.split():
                 info = self._window_info(int(line))
                 if info.get("Map State") == "IsViewable":
@@ -263,12 +324,12 @@ class Game:
 def main():
     """Runs the tests of the calling script: python3 <script> <run folder> <work folder>."""
     _end_on_terminate()
-    if len(sys.argv) != 3:
-        sys.exit("usage: %s <run folder> <work folder>" % sys.argv[0])
+    if len(sys.argv) < 3:
+        sys.exit("usage: %s <run folder> <work folder> [test names]" % sys.argv[0])
     global RunDir, WorkDir
     RunDir, WorkDir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(WorkDir, exist_ok=True)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
 
 
 RunDir = None

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Whether anyone manages the host's window: without a window manager on X11, nobody acts on a
+// full-screen request or puts a window's size and place back.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform {
+
+// True on X11 when a window manager announces itself (_NET_SUPPORTING_WM_CHECK on the root
+// window), and always elsewhere (Wayland compositors manage every window).
+bool WindowIsManaged(SDL_Window* window);
+
+}  // namespace platform
