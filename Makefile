@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# make run   - install what is missing, build, start the game
-# make test  - the same set-up, then every test (also under AddressSanitizer + UBSan)
+# make run   - install what is missing, build the game and its data, start it
+# make test  - the same set-up, then every test (also under AddressSanitizer + UBSan), one line
+#              a suite and the failures in full
 # make bench - the benchmarks
 # make fuzz  - the fuzz targets, each for FUZZ_SECONDS (default 60)
 # make web   - the browser build, a static site in build-web/
@@ -25,15 +26,20 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game, the tools that make its data, and the data; the build's lines for targets
+# already up to date are left out, so a build with nothing to do prints next to nothing.
+run: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@bash -o pipefail -c 'cmake --build $(BUILD) --target kuvo_run -j $(JOBS) -- --no-print-directory | sed "/Built target/d"'
 	cd $(BUILD)/bin && ./kuvo
 
+# One line a test suite, then each failure in full.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@scripts/run-tests.py $(BUILD) $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE e2e
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  scripts/run-tests.py $(ASAN_BUILD) $(JOBS) -LE e2e
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
