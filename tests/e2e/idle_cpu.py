@@ -3,9 +3,10 @@
 
     python3 idle_cpu.py <run folder> <work folder> [seconds]
 
-Measures two runs with /usr/bin/time, each closed through the window after the given time
+Measures four runs with /usr/bin/time, each closed through the window after the given time
 (30 s unless told): one left alone in the view, where the main loop draws 25 frames a second,
-and one with the command menu open, where the game waits for a key. This is a figure to read,
+one with the command menu open, where the game waits for a key, one paused (Pause) and one
+muted because the window lost the focus (--mute-unfocused). This is a figure to read,
 not a test.
 """
 import os
@@ -14,6 +15,7 @@ import time
 
 import gamedata
 import views
+import xsession
 from xsession import Game, XServer
 
 TimeFormat = "%e %U %S"
@@ -25,15 +27,23 @@ def clock_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
-def measure(run_dir, work_dir, seconds, open_menu, data):
+def measure(run_dir, work_dir, seconds, state, data):
     report = os.path.join(work_dir, "time.txt")
+    args = ["--mute-unfocused"] if state == "unfocused" else []
     with XServer() as server, Game(run_dir, work_dir, server,
-                                   ["/usr/bin/time", "-o", report, "-f", TimeFormat]) as game:
+                                   ["/usr/bin/time", "-o", report, "-f", TimeFormat],
+                                   args=args) as game:
         game.find_window()
         game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
-        if open_menu:
+        if state == "menu":
             game.key("Escape")
             game.wait_for("the command menu", lambda p: views.highlighted_line(p, data) == 1)
+        elif state == "paused":
+            game.key("Pause")
+            game.wait_title("Kuvo - paused")
+        elif state == "unfocused":
+            xsession.focus_nothing(server.display)
+            game.wait_title("Kuvo - muted")
         server_ticks = clock_ticks(server.process.pid)
         time.sleep(seconds)
         server_ticks = clock_ticks(server.process.pid) - server_ticks
@@ -52,9 +62,10 @@ if __name__ == "__main__":
     if not os.access("/usr/bin/time", os.X_OK):
         sys.exit("needs /usr/bin/time (Debian package time)")
     data = gamedata.GraphicsData(run_dir)
-    for label, menu in (("view at rest", False), ("menu open", True)):
-        code, elapsed, cpu, server = measure(run_dir, os.path.join(work_dir, label.replace(" ", "-")),
-                                             seconds, menu, data)
-        print("%-13s exit %d, %.1f s, game %.2f s CPU = %.1f %% of one core; "
+    for label, state in (("view at rest", "rest"), ("menu open", "menu"), ("paused", "paused"),
+                         ("unfocused, muted", "unfocused")):
+        folder = os.path.join(work_dir, label.replace(" ", "-").replace(",", ""))
+        code, elapsed, cpu, server = measure(run_dir, folder, seconds, state, data)
+        print("%-16s exit %d, %.1f s, game %.2f s CPU = %.1f %% of one core; "
               "X server %.1f %% of one core" % (label, code, elapsed, cpu,
                                                 100 * cpu / elapsed, 100 * server))

@@ -81,11 +81,12 @@ def correlation(a, b):
     return sum((x - ma) * (y - mb) for x, y in zip(a, b)) / math.sqrt(va * vb)
 
 
-def match(part, whole, window, lags, count=None):
-    """(correlation, lag in seconds): where in `whole` the envelope of `part` (from its
-    start) fits best, trying each lag of `lags`."""
-    mine = part.envelope(window, 0.0, count)
-    return max((correlation(mine, whole.envelope(window, lag, len(mine))), lag) for lag in lags)
+def match(part, whole, window, lags, skip=0.0):
+    """(correlation, lag in seconds): where in `whole` the envelope of `part` (from `skip`
+    seconds into it) fits best, trying each lag of `lags`."""
+    mine = part.envelope(window, skip)
+    return max((correlation(mine, whole.envelope(window, lag + skip, len(mine))), lag)
+               for lag in lags)
 
 
 def steps(first, last, step):

@@ -19,6 +19,7 @@ from xsession import Game, XServer
 
 Rate = 49716
 CaptureSeconds = 12
+SettleSeconds = 1.0
 SavedLine = r"kuvo: saved (\S+/kuvo-\d{4}\.%s) \(([\d,]+) bytes.*written in (\d+) ms\)"
 
 
@@ -141,16 +142,16 @@ class Captures(unittest.TestCase):
         # read on its own time line (its samples over the file's length).
         adplay = sound.Loudness(samples, len(samples) / (length_ms / 1000))
         # The FM capture was started by the second key press, a few tens of ms after the first.
-        best, lag = sound.match(adplay, captured, 0.05, sound.steps(0, 0.25, 0.002))
+        # A DRO starts from a reset chip with the registers as they stood, so the notes that
+        # sound at that moment start over; the comparison begins a second later.
+        lags = sound.steps(0, 0.25, 0.002)
+        whole, _ = sound.match(adplay, captured, 0.02, lags)
+        best, lag = sound.match(adplay, captured, 0.02, lags, skip=SettleSeconds)
         print("adplay's render of the DRO: %d samples, length ratio %.4f to the WAV, "
-              "envelope correlation %.3f (started %.0f ms after the WAV)"
-              % (len(samples), ratio, best, 1000 * lag))
+              "envelope correlation %.3f from 1 s on (%.3f from the start; started %.0f ms "
+              "after the WAV)" % (len(samples), ratio, best, whole, 1000 * lag))
         self.assertLess(abs(ratio - 1), 0.01)
-        # Not the 0.95 the WAV reaches against the song's own render: a DRO times its writes
-        # to the millisecond (which alone costs this music about 0.01), it starts from a reset
-        # chip, and adplay's player drifts by some 20 ms over the capture.
-        self.assertGreaterEqual(best, 0.90)
-
+        self.assertGreaterEqual(best, 0.95)
 
 class SoundAndPause(unittest.TestCase):
     def test_mute_volume_and_pause(self):
