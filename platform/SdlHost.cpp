@@ -93,7 +93,11 @@ class SdlHost final : public Host {
         videoUp_ = false;
     }
 
-    void PictureStarting() override { ShowIfChanged(); }
+    void PictureStarting() override {
+        // A program that draws without asking for keys stops here while paused.
+        while (Paused()) PumpEvents(PausedWaitMs);
+        ShowIfChanged();
+    }
 
     bool WriteStandardOutput(std::string_view bytes) override {
         const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
