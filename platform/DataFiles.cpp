@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // fopencookie
+#endif
 #include "platform/DataFiles.h"
 
 #include <dirent.h>
@@ -82,7 +85,9 @@ ssize_t TrackedRead(void* cookie, char* into, size_t count) {
     return static_cast<ssize_t>(got);
 }
 
-int TrackedSeek(void* cookie, off64_t* offset, int whence) {
+// glibc passes the offset as off64_t, musl (the web build's C library) as off_t.
+template <typename Offset>
+int TrackedSeek(void* cookie, Offset* offset, int whence) {
     auto& file = *static_cast<TrackedFile*>(cookie);
     const off_t to = ::lseek(file.fd, static_cast<off_t>(*offset), whence);
     if (to < 0) return -1;
@@ -159,8 +164,11 @@ std::FILE* OpenDataFile(std::string_view name) {
         return nullptr;
     }
     auto* tracked = new TrackedFile{fd, *path, static_cast<std::uint64_t>(info.st_size), 0};
-    std::FILE* file =
-        ::fopencookie(tracked, "rb", {TrackedRead, nullptr, TrackedSeek, TrackedClose});
+    cookie_io_functions_t io{};
+    io.read = TrackedRead;
+    io.seek = &TrackedSeek;
+    io.close = TrackedClose;
+    std::FILE* file = ::fopencookie(tracked, "rb", io);
     if (file == nullptr) {
         TrackedClose(tracked);
         return nullptr;
