@@ -216,6 +216,26 @@ class SoundAndPause(unittest.TestCase):
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
 
+    def test_focus_loss_pauses_when_asked(self):
+        work = os.path.join(xsession.WorkDir, "focus-pause")
+        shutil.rmtree(work, ignore_errors=True)
+        with XServer() as server:
+            game, audio = start_game(server, work, "--pause-unfocused")
+            with game:
+                game.find_window()
+                game.wait_for("the map", map_shown)
+                server.run("xdotool", "windowfocus", "--sync", str(game.window))
+                xsession.focus_nothing(server.display)
+                paused = int(game.wait_error(r"paused at BIOS tick (\d+)").group(1))
+                game.wait_title("Kuvo - paused")
+                self.assertEqual(sound.peak(listen(audio, 0.5)), 0, "a paused machine is silent")
+                server.run("xdotool", "windowfocus", "--sync", str(game.window))
+                resumed = int(game.wait_error(r"resumed at BIOS tick (\d+)").group(1))
+                self.assertEqual(resumed, paused)
+                game.wait_title("Kuvo")
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0)
+
 
 def crop(picture, x, y, width, height):
     return xwd.Picture(width, height,
