@@ -293,23 +293,55 @@ class Scaling(unittest.TestCase):
 
                 game.key("alt+Return")
                 self.wait_size(game, (1280, 960))
+                self.assertEqual(self.place(game), (320, 60), "back where the window was")
                 self.assert_exact(game.capture(), 0, 0, 2, "back in the window")
 
-                server.run("xdotool", "windowsize", "--sync", str(game.window), "1500", "1100")
-                self.wait_size(game, (1500, 1100))
+                self.resize(server, game, (1500, 1050))
                 time.sleep(0.3)
-                self.assert_exact(game.capture(), 110, 70, 2, "resized window")
+                self.assert_exact(game.capture(), 110, 45, 2, "resized window")
 
                 game.key("alt+Return")
                 self.wait_size(game, (1920, 1080))
                 time.sleep(0.3)
                 self.assert_exact(self.root(server), 320, 60, 2, "full screen again")
                 game.key("alt+Return")
-                self.wait_size(game, (1500, 1100))
+                self.wait_size(game, (1500, 1050))
+                self.assertEqual(self.place(game), (0, 0))
                 time.sleep(0.3)
-                self.assert_exact(game.capture(), 110, 70, 2, "the resized window again")
+                self.assert_exact(game.capture(), 110, 45, 2, "the resized window again")
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
+
+    def test_fit_fills_the_height_at_four_to_three(self):
+        work = os.path.join(xsession.WorkDir, "scaling-fit")
+        shutil.rmtree(work, ignore_errors=True)
+        with XServer() as server:
+            game, _ = start_game(server, work, "--scaling", "fit", "--scale", "1")
+            with game:
+                game.find_window()
+                self.resize(server, game, (1500, 1100))
+                # 1100 rows at 4:3 are 1466 columns wide, 17 from each side.
+                shown = game.wait_for("the map", lambda p: p.width == 1500 and
+                                      map_shown(crop(p, 17, 0, 1466, 1100)))
+                black = b"\x00\x00\x00"
+                for y in range(0, 1100, 50):
+                    row = shown.rows[y]
+                    self.assertEqual(row[:3 * 17], black * 17, "left of row %d" % y)
+                    self.assertEqual(row[3 * 1483:], black * 17, "right of row %d" % y)
+                self.assertGreater(views.not_black_share(crop(shown, 17, 0, 1466, 1100)), 0.2)
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0)
+
+    def place(self, game):
+        info = game._window_info(game.window)
+        return int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+
+    def resize(self, server, game, size):
+        """As a user drags the window's corner; the window is moved into the screen first, as
+        a capture shows only what is on the screen."""
+        server.run("xdotool", "windowmove", "--sync", str(game.window), "0", "0")
+        server.run("xdotool", "windowsize", "--sync", str(game.window), *map(str, size))
+        self.wait_size(game, size)
 
     def wait_size(self, game, size, timeout=10):
         deadline = time.monotonic() + timeout
