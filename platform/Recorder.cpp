@@ -40,19 +40,17 @@ std::string Seconds(std::uint64_t samples) {
 }
 
 // The registers that hold an OPL2's state, in an order that sets a voice up before it sounds:
-// the operators, the channels' connection and frequency, the drums, the key-ons last.
+// the operators and channels first, then the drums, the key-ons last.
 std::vector<std::uint8_t> StateRegisters() {
-    std::vector<std::uint8_t> regs{0x01, 0x08};
-    for (const int base : {0x20, 0x40, 0x60, 0x80, 0xE0}) {
-        for (const int slot : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21}) {
-            regs.push_back(static_cast<std::uint8_t>(base + slot));
+    const auto keyOn = [](int reg) { return reg >= 0xB0 && reg <= 0xB8; };
+    std::vector<std::uint8_t> regs;
+    for (int reg = 0; reg < 256; ++reg) {
+        if (dro::ShapesOpl2Sound(static_cast<std::uint8_t>(reg)) && !keyOn(reg) && reg != 0xBD) {
+            regs.push_back(static_cast<std::uint8_t>(reg));
         }
     }
-    for (const int base : {0xC0, 0xA0}) {
-        for (int ch = 0; ch < 9; ++ch) regs.push_back(static_cast<std::uint8_t>(base + ch));
-    }
     regs.push_back(0xBD);
-    for (int ch = 0; ch < 9; ++ch) regs.push_back(static_cast<std::uint8_t>(0xB0 + ch));
+    for (int reg = 0xB0; reg <= 0xB8; ++reg) regs.push_back(static_cast<std::uint8_t>(reg));
     return regs;
 }
 
