@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import gamedata
 import sound
 import views
 import xsession
@@ -233,6 +234,34 @@ class SoundAndPause(unittest.TestCase):
                 resumed = int(game.wait_error(r"resumed at BIOS tick (\d+)").group(1))
                 self.assertEqual(resumed, paused)
                 game.wait_title("Kuvo")
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0)
+
+    def test_host_keys_never_reach_the_game(self):
+        work = os.path.join(xsession.WorkDir, "keys-kept")
+        shutil.rmtree(work, ignore_errors=True)
+        data = gamedata.GraphicsData(xsession.RunDir)
+        with XServer() as server:
+            server.run("setxkbmap", "-option", "srvrkeys:none")
+            game, _ = start_game(server, work, "--capture-dir", os.path.join(work, "shots"))
+            with game:
+                game.find_window()
+                game.wait_for("the map", map_shown)
+                game.key("Escape")
+                game.wait_for("the command menu", lambda p: views.highlighted_line(p, data) == 1)
+                # Enter would choose the highlighted line and Down move it, were any of these
+                # keys passed on; F-keys, minus and equals would land in the BIOS buffer.
+                for key in ("ctrl+F5", "ctrl+F6", "ctrl+F6", "ctrl+alt+F7", "ctrl+alt+F7",
+                            "ctrl+F8", "ctrl+F8", "ctrl+minus", "ctrl+equal", "alt+Return",
+                            "alt+Return", "Pause", "Down", "Pause"):
+                    game.key(key)
+                game.wait_title("Kuvo")
+                time.sleep(0.5)
+                self.assertEqual(views.highlighted_line(game.capture(), data), 1,
+                                 "neither the host's keys nor one pressed while paused")
+                game.key("Down")
+                game.wait_for("the highlight on line 2",
+                              lambda p: views.highlighted_line(p, data) == 2)
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
 
