@@ -44,12 +44,14 @@ std::string InFolder(const std::string& folder, std::string_view name) {
     return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
 }
 
+// A folder as the player should read it: absolute.
 std::string Shown(const std::string& folder) {
-    if (!folder.empty()) return folder;
+    if (!folder.empty() && folder.front() == '/') return folder;
     std::string here(4096, '\0');
-    if (::getcwd(here.data(), here.size()) == nullptr) return ".";
+    if (::getcwd(here.data(), here.size()) == nullptr) return folder.empty() ? "." : folder;
     here.resize(std::strlen(here.c_str()));
-    return here;
+    if (folder.empty() || folder == ".") return here;
+    return here + "/" + folder;
 }
 
 // A data file open for reading through stdio, which counts where each read starts and how
@@ -78,8 +80,10 @@ ssize_t TrackedRead(void* cookie, char* into, size_t count) {
     // read that ran into the end tells that the file needed more than it holds. Only a run
     // that then stops with a read error reports it.
     if (got < count) {
-        SetFault(file.name + " is " + WithThousands(file.size) + " bytes; it needs at least " +
-                 WithThousands(file.position + got + 1));
+        SetFault(file.size == 0
+                     ? file.name + " is empty"
+                     : file.name + " is " + WithThousands(file.size) +
+                           " bytes; it needs at least " + WithThousands(file.position + got + 1));
     }
     file.position += got;
     return static_cast<ssize_t>(got);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,17 +99,27 @@ TEST_F(DataFolders, TheCurrentFolderByDefaultAndANameWithAFolderAsItStands) {
 
 TEST_F(DataFolders, AReadThatRunsIntoTheEndIsTheFault) {
     const std::string a = Folder("a");
-    Write(a + "/KUVO.DAT", std::string(1000, 'k'));
     platform::SetDataFolders({a});
-    std::FILE* file = platform::OpenDataFile("kuvo.dat");
-    ASSERT_NE(file, nullptr);
-    std::vector<char> into(2000);
-    EXPECT_EQ(std::fread(into.data(), 1, 600, file), 600u);
-    EXPECT_EQ(std::fread(into.data(), 1, 600, file), 400u);
-    EXPECT_EQ(platform::DataFileFault(), a + "/KUVO.DAT is 1,000 bytes; it needs at least 1,001");
-    EXPECT_EQ(std::fseek(file, 0, SEEK_END), 0);
-    EXPECT_EQ(std::ftell(file), 1000);
-    EXPECT_EQ(std::fclose(file), 0);
+    const struct {
+        std::size_t size;
+        const char* fault;
+    } cases[] = {
+        {1000, "/KUVO.DAT is 1,000 bytes; it needs at least 1,001"},
+        {0, "/KUVO.DAT is empty"},
+    };
+    for (const auto& c : cases) {
+        Write(a + "/KUVO.DAT", std::string(c.size, 'k'));
+        platform::ClearDataFileFault();
+        std::FILE* file = platform::OpenDataFile("kuvo.dat");
+        ASSERT_NE(file, nullptr);
+        std::vector<char> into(2000);
+        EXPECT_EQ(std::fread(into.data(), 1, 600, file), std::min<std::size_t>(600, c.size));
+        EXPECT_EQ(std::fread(into.data(), 1, 600, file), c.size > 600 ? c.size - 600 : 0);
+        EXPECT_EQ(platform::DataFileFault(), a + c.fault);
+        EXPECT_EQ(std::fseek(file, 0, SEEK_END), 0);
+        EXPECT_EQ(std::ftell(file), static_cast<long>(c.size));
+        EXPECT_EQ(std::fclose(file), 0);
+    }
 }
 
 TEST_F(DataFolders, TheStreamReadsSeeksAndFails) {
