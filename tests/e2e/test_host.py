@@ -49,9 +49,9 @@ def listen(path, seconds, settle=0.3):
     return heard_between(path, start, disk_size(path))
 
 
-def start_game(server, work, *args):
+def start_game(server, work, *args, seed="7"):
     audio, env = disk_audio(work)
-    game = Game(xsession.RunDir, work, server, args=("--seed", "7") + args, env=env)
+    game = Game(xsession.RunDir, work, server, args=("--seed", seed) + args, env=env)
     return game, audio
 
 
@@ -109,6 +109,23 @@ class Captures(unittest.TestCase):
         captured = sound.Loudness(heard, rate)
         self.matches_the_songs_own_render(captured, work)
         self.adplay_plays_the_same_music(dro_line.group(1), captured, work)
+
+    def test_the_seed_chooses_the_map(self):
+        shots = {}
+        with XServer() as server:
+            for run, seed in enumerate(("7", "7", "8")):
+                work = os.path.join(xsession.WorkDir, "seed-%d" % run)
+                shutil.rmtree(work, ignore_errors=True)
+                game, _ = start_game(server, work, seed=seed)
+                with game:
+                    game.find_window()
+                    game.wait_for("the map", map_shown)
+                    game.key("ctrl+F5")
+                    shots[run] = xwd.read_png(game.wait_error(SavedLine % "png").group(1)).rows
+                    game.request_close()
+                    self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(shots[0], shots[1], "one seed, one map")
+        self.assertNotEqual(shots[0], shots[2], "another seed, another map")
 
     def matches_the_songs_own_render(self, captured, work):
         bgmplay = os.environ.get("KUVO_BGMPLAY") or os.path.join(
