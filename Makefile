@@ -22,22 +22,25 @@ SERVE_PORT ?= 8000
 deps:
 	@scripts/install-deps.sh
 
+# The build's lines for targets already up to date are left out.
+QUIET_BUILD = | sed "/Built target/d"
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	@bash -o pipefail -c 'cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
 
-# Only the game, the tools that make its data, and the data; the build's lines for targets
-# already up to date are left out, so a build with nothing to do prints next to nothing.
+# Only the game, the tools that make its data, and the data: a build with nothing to do prints
+# next to nothing.
 run: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	@bash -o pipefail -c 'cmake --build $(BUILD) --target kuvo_run -j $(JOBS) -- --no-print-directory | sed "/Built target/d"'
+	@bash -o pipefail -c 'cmake --build $(BUILD) --target kuvo_run -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
 	cd $(BUILD)/bin && ./kuvo
 
 # One line a test suite, then each failure in full.
 test: build
 	@scripts/run-tests.py $(BUILD) $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKUVO_SANITIZE=ON -DKUVO_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@bash -o pipefail -c 'cmake --build $(ASAN_BUILD) -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  scripts/run-tests.py $(ASAN_BUILD) $(JOBS) -LE e2e
 
