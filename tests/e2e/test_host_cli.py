@@ -151,6 +151,28 @@ class PlainWords(unittest.TestCase):
         self.assertEqual(err, ["kuvo: no audio device; music off"])
 
 
+class SoundSettings(unittest.TestCase):
+    def heard(self, name, *args):
+        here = folder(name)
+        path = os.path.join(here, "heard.raw")
+        code, out, err, ended = run(list(args), cwd=here, audio="disk",
+                                    env={"SDL_DISKAUDIOFILE": path})
+        self.assertTrue(ended)
+        with open(path, "rb") as f:
+            raw = f.read()
+        samples = [int.from_bytes(raw[i:i + 2], "little", signed=True)
+                   for i in range(0, len(raw) - 1, 2)]
+        return max(abs(s) for s in samples)
+
+    def test_mute_and_volume_from_the_start(self):
+        full = self.heard("sound-full")
+        self.assertGreater(full, 2000)
+        self.assertEqual(self.heard("sound-muted", "--mute"), 0)
+        half = self.heard("sound-half", "--volume", "50")
+        self.assertGreater(half, 0.3 * full)
+        self.assertLess(half, 0.7 * full)
+
+
 class CommandLine(unittest.TestCase):
     def test_help_version_and_bad_options(self):
         code, out, err, _ = run(["--help"])
