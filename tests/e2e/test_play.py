@@ -57,13 +57,13 @@ class Play(unittest.TestCase):
         return self.press(game, key, "the view after " + key, lambda p: p.rows != before.rows)
 
     def walk_until_centred(self, game, character, picture):
-        """Walks the view character until it shows clearly at the centre; a high stack in front
-        of it can hide it, but never on every cell of a walk."""
+        """Walks the view character until it shows clearly at the centre. A high stack in front
+        of it can hide it, and a follower left on its cell by a failed push is drawn over it, but
+        neither lasts for every cell of a walk."""
         for key in WalkKeys + (None,):
             found = views.centred_character(picture, self.data)
             if found == character:
                 return picture
-            self.assertIsNone(found, "character %s at the centre" % found)
             if key is not None:
                 picture = self.step(game, key, picture)
         self.fail("character %d never showed at the centre (scores %s)"
