@@ -7,6 +7,9 @@
 # make web   - the browser build, a static site in build-web/
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 # make floors - the game measured side by side with its floor programs
+# make install [PREFIX=/usr/local] [DESTDIR=...] - build for PREFIX and install there
+# make uninstall - remove what the last install put in place
+# make deb   - the Debian package, built for /usr in $(DEB_BUILD)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -16,8 +19,11 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKUVO_WERROR=ON
 endif
 
-.PHONY: run test build deps bench fuzz floors clean format web serve
+PREFIX     ?= /usr/local
+DEB_BUILD  ?= build-deb
 SERVE_PORT ?= 8000
+
+.PHONY: run test build deps bench fuzz floors clean format web serve install uninstall deb
 
 deps:
 	@scripts/install-deps.sh
@@ -59,8 +65,35 @@ serve: web
 floors: build
 	python3 bench/scripts/floors.py --build $(BUILD)
 
+# The install prefix is built in (the game looks for its data there), so it is a configure-time
+# setting, not only an install-time one.
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	xargs -d '\n' -n1 dirname < $(BUILD)/install_manifest.txt | sort -ru | \
+	  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty 2>/dev/null || true
+
+# Built with Debian's hardening flags and without the tests, for /usr with the programs in
+# /usr/games as Debian has games, then packed by CPack.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games \
+	  -DKUVO_DEB_LAYOUT=ON -DKUVO_SKIP=tests -DKUVO_BENCH=OFF \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/kuvo_*.deb
+
 format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-tsan build-web build-web.work
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-tsan build-web build-web.work

@@ -1,0 +1,169 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# What `cmake --install` puts where, and the Debian package CPack makes of it.
+#
+# The layout follows the FHS under CMAKE_INSTALL_PREFIX: the game and its tools in bin/, the data
+# in share/kuvo (which the game searches), the desktop entry, metainfo, icons and manual page
+# where desktops and man look for them. KUVO_DEB_LAYOUT=ON (set by `make deb`) adds what a
+# Debian package carries instead of the plain licence: a copyright file, a compressed changelog
+# and manual page.
+include(GNUInstallDirs)
+
+option(KUVO_DEB_LAYOUT "Install the way a Debian package wants it (compressed pages, copyright)" OFF)
+
+# One application id, used for the desktop entry, the metainfo and the icons.
+set(KUVO_APP_ID io.github.kuvogame.kuvo)
+set(KUVO_HOMEPAGE https://github.com/kuvogame/kuvo)
+set(KUVO_PICTURES https://raw.githubusercontent.com/kuvogame/kuvo/main/docs)
+set(KUVO_MAINTAINER "The Kuvo developers <kuvo@users.noreply.github.com>")
+set(KUVO_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/kuvo)
+
+set(packaging_src ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+
+# The changelog's newest entry dates the release, so the manual page and the metainfo carry the
+# same date and version as the package.
+file(STRINGS ${packaging_src}/changelog changelog_lines)
+list(GET changelog_lines 0 changelog_head)
+if(NOT changelog_head MATCHES "^kuvo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with \"${changelog_head}\"; "
+                      "its newest entry must be for version ${PROJECT_VERSION}")
+endif()
+foreach(line ${changelog_lines})
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(month_name ${CMAKE_MATCH_2})
+    set(year ${CMAKE_MATCH_3})
+    break()
+  endif()
+endforeach()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${month_name}" month)
+math(EXPR month "${month} + 1")
+if(day LESS 10)
+  set(day 0${day})
+endif()
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(KUVO_RELEASE_DATE ${year}-${month}-${day})
+
+configure_file(${packaging_src}/kuvo.desktop.in ${packaging_out}/${KUVO_APP_ID}.desktop @ONLY)
+configure_file(${packaging_src}/kuvo.metainfo.xml.in ${packaging_out}/${KUVO_APP_ID}.metainfo.xml
+               @ONLY)
+configure_file(${packaging_src}/kuvo.6.in ${packaging_out}/kuvo.6 @ONLY)
+
+# The game and the tools. The tools get names that say whose they are.
+if(TARGET kuvo)
+  install(TARGETS kuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+set(kuvo_tools "")
+foreach(pair bgmplay:kuvo-bgmplay bgmc:kuvo-bgmc fontgen:kuvo-fontgen kuvo_fontgen:kuvo-fontgen
+             kuvodat:kuvo-datatool)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 target)
+  list(GET pair 1 installed)
+  if(TARGET ${target} AND NOT installed IN_LIST kuvo_tools)
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${installed})
+    list(APPEND kuvo_tools ${installed})
+  endif()
+endforeach()
+# install(TARGETS) strips on request (cmake --install --strip, CPACK_STRIP_FILES), renamed
+# programs do not; and neither drops the compiler's notes, as Debian's strip does.
+if(TARGET kuvo)
+  list(APPEND kuvo_tools kuvo)
+endif()
+if(kuvo_tools AND CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(tool ${kuvo_tools})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                --remove-section=.note --strip-unneeded
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${tool}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
+endif()
+
+# The data the build made, beside the executable in the build tree.
+install(FILES ${KUVO_RUN_DIR}/KUVO.DAT ${KUVO_RUN_DIR}/Ascii.Fnt ${KUVO_RUN_DIR}/GHan10.Fnt
+              ${KUVO_RUN_DIR}/Kuvo.BGM ${KUVO_RUN_DIR}/FONTS-LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kuvo)
+
+# The desktop's view of the game.
+install(FILES ${packaging_out}/${KUVO_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_out}/${KUVO_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(TARGET kuvo_icons)
+  foreach(size ${KUVO_ICON_SIZES})
+    install(FILES ${KUVO_ICON_DIR}/${size}x${size}/kuvo.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${KUVO_APP_ID}.png)
+  endforeach()
+endif()
+
+set(docdir ${CMAKE_INSTALL_DATADIR}/doc/kuvo)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${docdir})
+if(KUVO_DEB_LAYOUT)
+  # Debian keeps manual pages and changelogs compressed, without a time stamp in the gzip header
+  # so the package builds the same twice.
+  find_program(KUVO_GZIP gzip REQUIRED)
+  set(compressed ${packaging_out}/kuvo.6.gz ${packaging_out}/changelog.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${KUVO_GZIP} -9 -n -c ${packaging_out}/kuvo.6 > ${packaging_out}/kuvo.6.gz
+    COMMAND ${KUVO_GZIP} -9 -n -c ${packaging_src}/changelog > ${packaging_out}/changelog.gz
+    DEPENDS ${packaging_out}/kuvo.6 ${packaging_src}/changelog
+    COMMENT "Compressing the manual page and the changelog")
+  add_custom_target(kuvo_compressed_docs ALL DEPENDS ${compressed})
+  install(FILES ${packaging_out}/kuvo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${packaging_out}/changelog.gz DESTINATION ${docdir})
+
+  # The copyright file names Unifont's holders for the fonts made from it.
+  if(NOT KUVO_UNIFONT_COPYRIGHT)
+    set(KUVO_UNIFONT_COPYRIGHT /usr/share/doc/unifont/copyright)
+  endif()
+  file(STRINGS ${KUVO_UNIFONT_COPYRIGHT} unifont_lines)
+  set(KUVO_UNIFONT_HOLDERS "")
+  foreach(line ${unifont_lines})
+    if(KUVO_UNIFONT_HOLDERS AND NOT line MATCHES "^[ \t]")
+      break()
+    endif()
+    if(KUVO_UNIFONT_HOLDERS OR line MATCHES "^Copyright:")
+      string(APPEND KUVO_UNIFONT_HOLDERS "${line}\n")
+    endif()
+  endforeach()
+  string(STRIP "${KUVO_UNIFONT_HOLDERS}" KUVO_UNIFONT_HOLDERS)
+  if(NOT KUVO_UNIFONT_HOLDERS)
+    message(FATAL_ERROR "no Copyright field in ${KUVO_UNIFONT_COPYRIGHT}")
+  endif()
+  configure_file(${packaging_src}/copyright.in ${packaging_out}/copyright @ONLY)
+  install(FILES ${packaging_out}/copyright DESTINATION ${docdir})
+else()
+  install(FILES ${packaging_out}/kuvo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${docdir})
+endif()
+
+# The Debian package: `make deb`, or cpack -G DEB in a tree configured for /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kuvo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KUVO_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarter-view role-playing map scroller in Korean")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Kuvo raises a random isometric height map and puts a party of three on it:
+the arrow keys walk the leader and the other two follow. Its command menu is
+all in Hangul, drawn by the program's own glyph composer, and its music is
+played on an emulated OPL2 FM chip.
+.
+The package also holds the tools that paint the graphics, fit the fonts and
+compile and play the song.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KUVO_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
