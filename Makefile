@@ -71,14 +71,15 @@ install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 
-# The tests install into scratch folders too, so the list of the last real install is kept apart.
+# The tests install into scratch folders too, so the list of the last real install (with its
+# DESTDIR) is kept apart.
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	xargs -d '\n' -n1 dirname < $(BUILD)/installed-files.txt | sort -ru | \
-	  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty 2>/dev/null || true
+	grep '/kuvo/[^/]*$$' $(BUILD)/installed-files.txt | xargs -d '\n' -n1 dirname | sort -u | \
+	  xargs -d '\n' rmdir --ignore-fail-on-non-empty
 	rm $(BUILD)/installed-files.txt
 
 # Built with Debian's hardening flags and without the tests, for /usr with the programs in
