@@ -50,7 +50,11 @@ set(KUVO_RELEASE_DATE ${year}-${month}-${day})
 configure_file(${packaging_src}/kuvo.desktop.in ${packaging_out}/${KUVO_APP_ID}.desktop @ONLY)
 configure_file(${packaging_src}/kuvo.metainfo.xml.in ${packaging_out}/${KUVO_APP_ID}.metainfo.xml
                @ONLY)
-configure_file(${packaging_src}/kuvo.6.in ${packaging_out}/kuvo.6 @ONLY)
+# The game's manual page, and one page for the four tools under each tool's name.
+set(man_out ${packaging_out}/man)
+configure_file(${packaging_src}/kuvo.6.in ${man_out}/kuvo.6 @ONLY)
+configure_file(${packaging_src}/kuvo-tools.1.in ${man_out}/kuvo-tools.1 @ONLY)
+set(tool_pages kuvo-datatool.1 kuvo-fontgen.1 kuvo-bgmc.1 kuvo-bgmplay.1)
 
 # The game and the tools. The tools get names that say whose they are.
 if(TARGET kuvo)
@@ -108,16 +112,17 @@ if(KUVO_DEB_LAYOUT)
   # Debian keeps manual pages and changelogs compressed, without a time stamp in the gzip header
   # so the package builds the same twice.
   find_program(KUVO_GZIP gzip REQUIRED)
-  set(compressed ${packaging_out}/kuvo.6.gz ${packaging_out}/changelog.gz)
+  set(compressed ${man_out}/kuvo.6.gz ${man_out}/kuvo-tools.1.gz ${packaging_out}/changelog.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND ${KUVO_GZIP} -9 -n -c ${packaging_out}/kuvo.6 > ${packaging_out}/kuvo.6.gz
+    COMMAND ${KUVO_GZIP} -9 -n -c ${man_out}/kuvo.6 > ${man_out}/kuvo.6.gz
+    COMMAND ${KUVO_GZIP} -9 -n -c ${man_out}/kuvo-tools.1 > ${man_out}/kuvo-tools.1.gz
     COMMAND ${KUVO_GZIP} -9 -n -c ${packaging_src}/changelog > ${packaging_out}/changelog.gz
-    DEPENDS ${packaging_out}/kuvo.6 ${packaging_src}/changelog
-    COMMENT "Compressing the manual page and the changelog")
+    DEPENDS ${man_out}/kuvo.6 ${man_out}/kuvo-tools.1 ${packaging_src}/changelog
+    COMMENT "Compressing the manual pages and the changelog")
   add_custom_target(kuvo_compressed_docs ALL DEPENDS ${compressed})
-  install(FILES ${packaging_out}/kuvo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${packaging_out}/changelog.gz DESTINATION ${docdir})
+  set(man_suffix .gz)
 
   # The copyright file names Unifont's holders for the fonts made from it.
   if(NOT KUVO_UNIFONT_COPYRIGHT)
@@ -140,9 +145,17 @@ if(KUVO_DEB_LAYOUT)
   configure_file(${packaging_src}/copyright.in ${packaging_out}/copyright @ONLY)
   install(FILES ${packaging_out}/copyright DESTINATION ${docdir})
 else()
-  install(FILES ${packaging_out}/kuvo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${docdir})
+  set(man_suffix "")
 endif()
+install(FILES ${man_out}/kuvo.6${man_suffix} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(tool_links "")
+foreach(page ${tool_pages})
+  file(CREATE_LINK kuvo-tools.1${man_suffix} ${man_out}/${page}${man_suffix} SYMBOLIC)
+  list(APPEND tool_links ${man_out}/${page}${man_suffix})
+endforeach()
+install(FILES ${man_out}/kuvo-tools.1${man_suffix} ${tool_links}
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `make deb`, or cpack -G DEB in a tree configured for /usr.
 set(CPACK_GENERATOR DEB)

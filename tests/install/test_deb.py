@@ -69,14 +69,15 @@ class DebianPackage(unittest.TestCase):
         contents = run(["dpkg-deb", "--contents", self.deb]).stdout
         for path in ("./usr/games/kuvo", "./usr/share/doc/kuvo/copyright",
                      "./usr/share/doc/kuvo/changelog.gz", "./usr/share/man/man6/kuvo.6.gz",
+                     "./usr/share/man/man1/kuvo-bgmc.1.gz -> kuvo-tools.1.gz",
                      "./usr/share/kuvo/KUVO.DAT", "./usr/share/applications/%s.desktop" % AppId):
             self.assertRegex(contents, r" %s\n" % re.escape(path))
 
-    def test_lintian_finds_no_error(self):
+    def test_lintian_finds_no_error_and_no_warning(self):
+        # The README says what lintian still notes; a new warning needs a fix or a word there.
         result = run(["lintian", "--info", self.deb], check=False, timeout=300)
-        tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWIP]: ", line)]
-        print("\n".join(tags))
-        self.assertEqual([t for t in tags if t.startswith("E: ")], [])
+        tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
+        self.assertEqual(tags, [], result.stdout)
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_apt_installs_it_the_menu_starts_it_and_removal_leaves_nothing(self):
@@ -87,7 +88,8 @@ class DebianPackage(unittest.TestCase):
         existed = set()
         try:
             listed = run(["dpkg-deb", "--contents", self.deb]).stdout
-            paths = [line.split(None, 5)[5].lstrip(".").rstrip("/")
+            # "drwxr-xr-x root/root 0 2026-12-24 16:07 ./usr/share/" or "... link -> target"
+            paths = [line.split(None, 5)[5].split(" -> ")[0].lstrip(".").rstrip("/")
                      for line in listed.splitlines()]
             existed = {p for p in paths if os.path.lexists(p)}
             self.assertEqual([p for p in existed if not os.path.isdir(p)], [],

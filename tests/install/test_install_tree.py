@@ -23,6 +23,7 @@ def expected_files(bindir):
     files |= {"share/kuvo/" + f for f in DataFiles}
     files |= {"share/applications/%s.desktop" % AppId, "share/metainfo/%s.metainfo.xml" % AppId,
               "share/man/man6/kuvo.6", "share/doc/kuvo/README.md", "share/doc/kuvo/LICENSE"}
+    files |= {"share/man/man1/%s.1" % p for p in ("kuvo-tools",) + Programs[1:]}
     files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, AppId) for s in IconSizes}
     return files
 

@@ -39,13 +39,17 @@ class Validators(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertEqual(findings, [])
 
-    def test_manual_page_renders_without_a_warning(self):
-        result = run(["man", "--warnings", "-l", self.packaging("kuvo.6")])
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, "")
-        for section in ("OPTIONS", "KEYS", "HOST KEYS", "DATA FILES", "FILES", "EXIT STATUS",
-                        "DIAGNOSTICS"):
-            self.assertIn("\n%s\n" % section, result.stdout)
+    def test_manual_pages_render_without_a_warning(self):
+        cases = [("kuvo.6", ("OPTIONS", "KEYS", "HOST KEYS", "DATA FILES", "FILES",
+                             "EXIT STATUS", "DIAGNOSTICS")),
+                 ("kuvo-tools.1", ("SYNOPSIS", "DESCRIPTION"))]
+        for page, sections in cases:
+            with self.subTest(page):
+                result = run(["man", "--warnings", "-l", self.packaging("man/" + page)])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                for section in sections:
+                    self.assertIn("\n%s\n" % section, result.stdout)
 
     def test_manual_page_documents_every_option_the_game_offers(self):
         # The options as the game itself lists them; the page prints dashes plainly.
@@ -55,7 +59,7 @@ class Validators(unittest.TestCase):
                                env=env, stdin=subprocess.DEVNULL)
         if usage.returncode != 0:
             self.skipTest("this build of the game has no --help")
-        page = run(["man", "-l", self.packaging("kuvo.6")]).stdout
+        page = run(["man", "-l", self.packaging("man/kuvo.6")]).stdout
         options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", usage.stdout))
         self.assertTrue(options)
         self.assertEqual(sorted(o for o in options if o not in page), [])
