@@ -42,8 +42,12 @@ class DebianPackage(unittest.TestCase):
         for old in glob.glob(os.path.join(build, "kuvo_*.deb")):
             os.remove(old)
         jobs = str(min(4, os.cpu_count() or 1))
+        # Under `make test` the outer make's job server does not reach this far; a make that
+        # believed it would build with one job.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
         run(["make", "-C", SourceDir, "deb", "DEB_BUILD=" + build, "JOBS=" + jobs],
-            timeout=1200)
+            timeout=1200, env=env)
         debs = glob.glob(os.path.join(build, "kuvo_*.deb"))
         if len(debs) != 1:
             raise AssertionError("make deb made %r" % debs)
