@@ -8,7 +8,7 @@
 # and manual page.
 include(GNUInstallDirs)
 
-option(KUVO_DEB_LAYOUT "Install the way a Debian package wants it (compressed pages, copyright)" OFF)
+option(KUVO_DEB_LAYOUT "Install as a Debian package wants it (compressed pages, copyright)" OFF)
 
 # One application id, used for the desktop entry, the metainfo and the icons.
 set(KUVO_APP_ID io.github.kuvogame.kuvo)
@@ -60,6 +60,7 @@ set(tool_pages kuvo-datatool.1 kuvo-fontgen.1 kuvo-bgmc.1 kuvo-bgmplay.1)
 if(TARGET kuvo)
   install(TARGETS kuvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# target:installed name; the font tool has been built as kuvo_fontgen as well as fontgen.
 set(kuvo_tools "")
 foreach(pair bgmplay:kuvo-bgmplay bgmc:kuvo-bgmc fontgen:kuvo-fontgen kuvo_fontgen:kuvo-fontgen
              kuvodat:kuvo-datatool)
@@ -67,7 +68,8 @@ foreach(pair bgmplay:kuvo-bgmplay bgmc:kuvo-bgmc fontgen:kuvo-fontgen kuvo_fontg
   list(GET pair 0 target)
   list(GET pair 1 installed)
   if(TARGET ${target} AND NOT installed IN_LIST kuvo_tools)
-    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${installed})
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR}
+            RENAME ${installed})
     list(APPEND kuvo_tools ${installed})
   endif()
 endforeach()
@@ -80,9 +82,9 @@ if(kuvo_tools AND CMAKE_STRIP)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       foreach(tool ${kuvo_tools})
+        set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${tool}\")
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-                                --remove-section=.note --strip-unneeded
-                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${tool}\"
+                                --remove-section=.note --strip-unneeded \${path}
                         COMMAND_ERROR_IS_FATAL ANY)
       endforeach()
     endif()")
