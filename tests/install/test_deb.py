@@ -9,6 +9,7 @@ import glob
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import unittest
@@ -76,6 +77,18 @@ class DebianPackage(unittest.TestCase):
                      "./usr/share/man/man1/kuvo-bgmc.1.gz -> kuvo-tools.1.gz",
                      "./usr/share/kuvo/KUVO.DAT", "./usr/share/applications/%s.desktop" % AppId):
             self.assertRegex(contents, r" %s\n" % re.escape(path))
+
+    def test_appstream_accepts_the_unpacked_tree(self):
+        # Unlike the metainfo file on its own, the tree is checked together with the desktop
+        # entry its launchable names.
+        tree = os.path.join(WorkDir, "unpacked")
+        shutil.rmtree(tree, ignore_errors=True)
+        run(["dpkg-deb", "--extract", self.deb, tree])
+        result = run(["appstreamcli", "validate-tree", "--no-net", "--pedantic", tree],
+                     check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual([line for line in result.stdout.splitlines()
+                          if re.match(r"^\s*[EWIP]: ", line)], [], result.stdout)
 
     def test_lintian_finds_no_error_and_no_warning(self):
         # The README says what lintian still notes; a new warning needs a fix or a word there.
