@@ -39,6 +39,7 @@ endforeach()
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND months "${month_name}" month)
 math(EXPR month "${month} + 1")
+math(EXPR day "${day}")  # "04" and "4" alike
 if(day LESS 10)
   set(day 0${day})
 endif()
