@@ -43,8 +43,8 @@ class DebianPackage(unittest.TestCase):
         for old in glob.glob(os.path.join(build, "kuvo_*.deb")):
             os.remove(old)
         jobs = str(min(4, os.cpu_count() or 1))
-        # Under `make test` the outer make's job server does not reach this far; a make that
-        # believed it would build with one job.
+        # Under `make test` the outer make's job-server settings arrive here without the pipe
+        # they name, and a make that finds them falls back to one job.
         env = {k: v for k, v in os.environ.items()
                if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
         run(["make", "-C", SourceDir, "deb", "DEB_BUILD=" + build, "JOBS=" + jobs],
@@ -66,7 +66,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Architecture"), arch)
         self.assertEqual(self.field("Section"), "games")
         depends = self.field("Depends")
-        # Worked out from the programs' shared libraries, so the ones every build links show.
+        # Worked out from the programs' shared libraries: the ones every build links are there.
         for library in ("libc6", "libstdc++6", "libsdl2-2.0-0", "libpng16-16"):
             self.assertRegex(depends, r"(^|, )%s( |,|$)" % re.escape(library))
         print("Depends: %s" % depends)
@@ -91,7 +91,7 @@ class DebianPackage(unittest.TestCase):
                           if re.match(r"^\s*[EWIP]: ", line)], [], result.stdout)
 
     def test_lintian_finds_no_error_and_no_warning(self):
-        # The README says what lintian still notes; a new warning needs a fix or a word there.
+        # The README says lintian has nothing to say; a new finding needs a fix or a word there.
         result = run(["lintian", "--info", self.deb], check=False, timeout=300)
         tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
         self.assertEqual(tags, [], result.stdout)
@@ -102,7 +102,6 @@ class DebianPackage(unittest.TestCase):
             self.skipTest("installing a package needs root")
         if package_status() != "not-installed":
             self.skipTest("a kuvo package is already installed; the test would replace it")
-        existed = set()
         try:
             listed = run(["dpkg-deb", "--contents", self.deb]).stdout
             # "drwxr-xr-x root/root 0 2026-12-24 16:07 ./usr/share/" or "... link -> target"
