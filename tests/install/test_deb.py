@@ -3,7 +3,7 @@
 root, apt-get installing it on this machine, the menu entry's command started from / under
 Xvfb, and apt-get removing it again without a trace. The package is removed whatever happens.
 
-python3 test_deb.py <source folder> <work folder> <end-to-end test folder>
+python3 test_deb.py <source folder> <work folder> <end-to-end test folder> [unittest options]
 """
 import glob
 import os
@@ -78,12 +78,37 @@ class DebianPackage(unittest.TestCase):
                      "./usr/share/kuvo/KUVO.DAT", "./usr/share/applications/%s.desktop" % AppId):
             self.assertRegex(contents, r" %s\n" % re.escape(path))
 
-    def test_appstream_accepts_the_unpacked_tree(self):
-        # Unlike the metainfo file on its own, the tree is checked together with the desktop
-        # entry its launchable names.
+    def test_copyright_file_is_machine_readable_and_covers_the_fonts(self):
+        tree = self.unpacked()
+        with open(os.path.join(tree, "usr/share/doc/kuvo/copyright"), encoding="utf-8") as f:
+            paragraphs = deb822_paragraphs(f.read())
+        self.assertRegex(paragraphs[0].get("Format", ""),
+                         r"^https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/")
+        files = [p for p in paragraphs if "Files" in p]
+        explained = {p["License"].split("\n")[0] for p in paragraphs
+                     if "License" in p and "Files" not in p and "\n" in p["License"]}
+        for paragraph in files:
+            with self.subTest(files=paragraph["Files"]):
+                self.assertTrue(paragraph.get("Copyright", "").strip())
+                # One short name a License paragraph of its own spells out.
+                self.assertIn(paragraph.get("License"), explained)
+                for pattern in paragraph["Files"].split():
+                    if pattern != "*":
+                        self.assertTrue(os.path.exists(os.path.join(tree, pattern)), pattern)
+        fonts = [p for p in files if "usr/share/kuvo/GHan10.Fnt" in p["Files"].split()]
+        self.assertEqual(len(fonts), 1)
+        self.assertIn("Paul Hardy", fonts[0]["Copyright"])  # from Unifont's own file
+
+    def unpacked(self):
         tree = os.path.join(WorkDir, "unpacked")
         shutil.rmtree(tree, ignore_errors=True)
         run(["dpkg-deb", "--extract", self.deb, tree])
+        return tree
+
+    def test_appstream_accepts_the_unpacked_tree(self):
+        # Unlike the metainfo file on its own, the tree is checked together with the desktop
+        # entry its launchable names.
+        tree = self.unpacked()
         result = run(["appstreamcli", "validate-tree", "--no-net", "--pedantic", tree],
                      check=False)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -138,6 +163,22 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(game.output().splitlines(), [b"Initializing Map..."])
 
 
+def deb822_paragraphs(text):
+    """Paragraphs of a Debian control-style file: {field: value}, continuation lines joined
+    with newlines and their leading space and lone dots taken off."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and name:
+                fields[name] += "\n" + ("" if line.strip() == "." else line.strip())
+            else:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
 def apt(arguments):
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     run(["apt-get", "-o", "DPkg::Lock::Timeout=120", "--no-install-recommends"] + arguments,
@@ -169,5 +210,6 @@ if __name__ == "__main__":
             return self
 
     xsession._end_on_terminate()
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    # Further arguments pick tests, as unittest's own do (-k copyright).
+    result = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:], exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)
