@@ -65,12 +65,16 @@ serve: web
 floors: build
 	python3 bench/scripts/floors.py --build $(BUILD)
 
+# What is installed, without the tests and benchmarks.
+build_installed = @bash -o pipefail -c \
+  'cmake --build $(1) --target kuvo_installed -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
+
 # The install prefix is built in (the game looks for its data there), so it is a configure-time
 # setting, not only an install-time one.
 install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	  $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call build_installed,$(BUILD))
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 
@@ -84,16 +88,17 @@ uninstall:
 	rm $(BUILD)/installed-files.txt
 
 # Built with Debian's hardening flags and without the tests, for /usr with the programs in
-# /usr/games as Debian has games, then packed by CPack.
+# /usr/games as Debian has games, then packed by CPack (which then builds nothing more).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: deps
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_INSTALL_BINDIR=games \
 	  -DKUVO_DEB_LAYOUT=ON -DKUVO_SKIP=tests -DKUVO_BENCH=OFF \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
 	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
-	cmake --build $(DEB_BUILD) -j $(JOBS)
+	$(call build_installed,$(DEB_BUILD))
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/kuvo_*.deb
 

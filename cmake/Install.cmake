@@ -63,6 +63,7 @@ if(TARGET kuvo)
 endif()
 # target:installed name; the font tool has been built as kuvo_fontgen as well as fontgen.
 set(kuvo_tools "")
+set(installed_targets kuvo kuvo_data_graphics kuvo_data_fonts kuvo_data_music kuvo_icons)
 foreach(pair bgmplay:kuvo-bgmplay bgmc:kuvo-bgmc fontgen:kuvo-fontgen kuvo_fontgen:kuvo-fontgen
              kuvodat:kuvo-datatool)
   string(REPLACE ":" ";" pair ${pair})
@@ -72,6 +73,7 @@ foreach(pair bgmplay:kuvo-bgmplay bgmc:kuvo-bgmc fontgen:kuvo-fontgen kuvo_fontg
     install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR}
             RENAME ${installed})
     list(APPEND kuvo_tools ${installed})
+    list(APPEND installed_targets ${target})
   endif()
 endforeach()
 # install(TARGETS) strips on request (cmake --install --strip, CPACK_STRIP_FILES), renamed
@@ -163,6 +165,17 @@ foreach(page ${tool_pages})
 endforeach()
 install(FILES ${man_out}/kuvo-tools.1${man_suffix} ${tool_links}
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# What `make install` and `make deb` build: what is installed, without the tests and benchmarks.
+if(KUVO_DEB_LAYOUT)
+  list(APPEND installed_targets kuvo_compressed_docs)
+endif()
+add_custom_target(kuvo_installed)
+foreach(target ${installed_targets})
+  if(TARGET ${target})
+    add_dependencies(kuvo_installed ${target})
+  endif()
+endforeach()
 
 # The Debian package: `make deb`, or cpack -G DEB in a tree configured for /usr.
 set(CPACK_GENERATOR DEB)
