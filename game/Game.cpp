@@ -17,6 +17,7 @@
 #include "screen/Keyboard.h"
 #include "screen/VirtualScreen.h"
 #include "text/Fonts.h"
+#include "text/JohabLiteral.h"
 #include "text/TextDrawing.h"
 #include "windows/TimedTextList.h"
 
@@ -33,20 +34,14 @@ struct PartyMember {
     const char* name;  // Johab
     std::int16_t hp, mp, level, exp;
 };
+// The names are written in Hangul and stored as Johab, the code the text drawing reads.
+constexpr auto Duras = JohabLiteral("듀라스");
+constexpr auto Arisha = JohabLiteral("아리샤");
+constexpr auto Esna = JohabLiteral("에스나");
 constexpr PartyMember Party[PartySize] = {
-    {"\x97"
-     "A\x9C"
-     "a\xAF"
-     "a",
-     100, 100, 10, 5000},  // 듀라스
-    {"\xB4"
-     "a\x9F\xA1\xAC\xA1",
-     20, 20, 3, 500},  // 아리샤
-    {"\xB5"
-     "A\xAF"
-     "a\x90"
-     "a",
-     50, 80, 5, 2000},  // 에스나
+    {Duras.c_str(), 100, 100, 10, 5000},
+    {Arisha.c_str(), 20, 20, 3, 500},
+    {Esna.c_str(), 50, 80, 5, 2000},
 };
 constexpr std::int16_t StartX = 50;
 constexpr std::int16_t StartY = 50;
