@@ -106,9 +106,31 @@ TEST(FontLegibility, StemOfTheLongVowels) {
     }
 }
 
+TEST(FontLegibility, FinalsUnderTheFlatVowelsAreUnifonts) {
+    // ㅗ ㅛ ㅡ share their finals' glyphs with ㅜ and ㅠ, whose stem runs down into the final's
+    // zone; a copy of that stem in a final shows as a speck beside it under the flat vowels
+    // (은 of the menu's first line). Below the bar these syllables are Unifont's, pixel for pixel.
+    const Fixture& f = Built();
+    for (const int v : {8, 12, 18}) {
+        for (int l = 0; l < InitialJamoCount; ++l) {
+            for (int t = 1; t <= FinalJamoCount; ++t) {
+                const int s = (l * MedialJamoCount + v) * (FinalJamoCount + 1) + t;
+                const Bitmap16 made = ComposeSyllable(f.components, s);
+                const Bitmap16& unifont = f.targets.glyphs[static_cast<std::size_t>(s)];
+                for (std::size_t row = 9; row < 16; ++row)
+                    EXPECT_EQ(made[row], unifont[row]) << SyllableUtf8(s) << " row " << row;
+            }
+        }
+    }
+}
+
 TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
-    // Where the fit stands today; a change that confuses more syllables must say why.
-    constexpr std::size_t Reached = 55;
+    // Where the fit stands today; a change that confuses more syllables must say why. 31 of
+    // them are the ㅜ and ㅠ syllables with final ㄴ, and no glyphs of these shape sets can
+    // mend those: Unifont lowers the bar by a row before ㄴ alone, one vowel glyph serves every
+    // final, and the bar a row off (25 pixels) outweighs all the 9 pixels by which 눈 and 눋
+    // differ below it, so 눈 composed always lies nearer 눋 unless its final doubles the bar.
+    constexpr std::size_t Reached = 51;
     const Fixture& f = Built();
     std::string confused;
     std::size_t count = 0;
