@@ -72,7 +72,7 @@ class Repair {
             changes += changed;
             if (changed == 0) break;
         }
-        return changes;
+        return changes + MoveSpecks();
     }
 
   private:
@@ -167,6 +167,145 @@ class Repair {
             made[si] = change.made;
             confused[si] = change.confused;
             neighbours[si] = Nearest(change.syllable);
+        }
+        return true;
+    }
+
+    // The strokes of the vowel glyphs that serve the finals: per glyph, the pixels that nearly
+    // all the syllables of one final ink, whichever of the glyph's initials they have, for any
+    // final.
+    std::vector<Bitmap16> VowelStrokes() const {
+        using Counts = std::array<std::array<int, 16>, 16>;
+        constexpr std::size_t Finals = FinalJamoCount + 1;
+        std::vector<Counts> count(MedialSetCount * MedialJamoCount * Finals, Counts{});
+        std::vector<int> n(count.size(), 0);
+        for (const int s : present) {
+            const SyllableGlyphs g = GlyphsOfSyllableIndex(s);
+            const auto at = static_cast<std::size_t>(g.medial - FirstMedialGlyph) * Finals +
+                            static_cast<std::size_t>(s) % Finals;
+            ++n[at];
+            const Bitmap16& ink = targets.glyphs[static_cast<std::size_t>(s)];
+            for (std::size_t r = 0; r < 16; ++r) {
+                for (std::size_t c = 0; c < 16; ++c) count[at][r][c] += (ink[r] >> (15 - c)) & 1;
+            }
+        }
+        std::vector<Bitmap16> strokes(MedialSetCount * MedialJamoCount, Bitmap16{});
+        for (std::size_t at = 0; at < count.size(); ++at) {
+            if (at % Finals == 0 || n[at] == 0) continue;
+            for (std::size_t r = 0; r < 16; ++r) {
+                for (std::size_t c = 0; c < 16; ++c) {
+                    if (10 * count[at][r][c] >= 9 * n[at])
+                        strokes[at / Finals][r] |= static_cast<std::uint16_t>(0x8000u >> c);
+                }
+            }
+        }
+        return strokes;
+    }
+
+    // Where one vowel glyph meets the initials of two layouts, the fit may leave in it a piece
+    // of one layout's initial: a speck under every other initial. Such a piece is moved out of
+    // the vowel and into the initials whose syllables want it, where that leaves fewer
+    // syllables confused and the game's texts no worse.
+    int MoveSpecks() {
+        int moves = 0;
+        const std::vector<Bitmap16> allStrokes = VowelStrokes();
+        for (int vowel = FirstMedialGlyph; vowel < FirstFinalGlyph; ++vowel) {
+            const auto v = static_cast<std::size_t>(vowel);
+            const bool withFinal = (vowel - FirstMedialGlyph) / MedialJamoCount >= 2;
+            if (!withFinal || limits.fixed[v] || users[v].empty()) continue;
+            std::vector<int> initials;
+            for (const int s : users[v]) {
+                const int initial = GlyphsOfSyllableIndex(s).initial;
+                if (std::find(initials.begin(), initials.end(), initial) == initials.end())
+                    initials.push_back(initial);
+            }
+            const Bitmap16& strokes =
+                allStrokes[static_cast<std::size_t>(vowel - FirstMedialGlyph)];
+            for (std::size_t r = 0; r < 16; ++r) {
+                for (int c = 0; c < 16; ++c) {
+                    const auto bit = static_cast<std::uint16_t>(0x8000u >> c);
+                    if ((components[v][r] & bit) != 0 && (strokes[r] & bit) == 0)
+                        moves += TryMove(vowel, r, bit, initials) ? 1 : 0;
+                }
+            }
+        }
+        return moves;
+    }
+
+    // The state of the syllables a compound change touches, against every source syllable.
+    struct Trial {
+        std::vector<int> syllables;
+        std::vector<Packed> made;
+        std::vector<char> confused;
+        int confusedCount = 0;
+        bool allowed = true;  // no game syllable newly confused or further from its source
+    };
+
+    // exact: against every source syllable; otherwise against the neighbour lists only.
+    Trial Evaluate(const std::vector<int>& syllables, bool exact) const {
+        Trial trial;
+        trial.syllables = syllables;
+        for (const int s : syllables) {
+            const auto si = static_cast<std::size_t>(s);
+            const Packed now = Pack(ComposeSyllable(components, s));
+            const bool isConfused = now == made[si] ? confused[si]
+                                    : exact         ? ConfusedWithAny(s, now)
+                                                    : Confused(s, now);
+            if (isGame[si] &&
+                ((isConfused && !confused[si]) ||
+                 Distance(now, packedTarget[si]) > Distance(made[si], packedTarget[si])))
+                trial.allowed = false;
+            trial.made.push_back(now);
+            trial.confused.push_back(isConfused);
+            trial.confusedCount += isConfused;
+        }
+        return trial;
+    }
+
+    int ConfusedAmong(const std::vector<int>& syllables) const {
+        int count = 0;
+        for (const int s : syllables) count += confused[static_cast<std::size_t>(s)];
+        return count;
+    }
+
+    bool TryMove(int vowel, std::size_t row, std::uint16_t bit, const std::vector<int>& initials) {
+        const ComponentGlyphs saved = components;
+        std::vector<int> touched = users[static_cast<std::size_t>(vowel)];
+        components[static_cast<std::size_t>(vowel)][row] &= static_cast<std::uint16_t>(~bit);
+        Trial best = Evaluate(touched, false);
+        for (const int initial : initials) {
+            const auto g = static_cast<std::size_t>(initial);
+            if (limits.fixed[g] || (limits.zones[g][row] & bit) != 0 ||
+                (components[g][row] & bit) != 0)
+                continue;
+            std::vector<int> wider = touched;
+            for (const int s : users[g]) {
+                if (std::find(wider.begin(), wider.end(), s) == wider.end()) wider.push_back(s);
+            }
+            components[g][row] |= bit;
+            Trial trial = Evaluate(wider, false);
+            const int before = ConfusedAmong(wider);
+            const int was = best.confusedCount + (before - ConfusedAmong(touched));
+            if (trial.allowed && trial.confusedCount < was) {
+                best = std::move(trial);
+                touched = std::move(wider);
+            } else {
+                components[g][row] &= static_cast<std::uint16_t>(~bit);
+            }
+        }
+        // The neighbour lists are a short cut: confirm against every source syllable.
+        if (best.allowed && best.confusedCount < ConfusedAmong(touched))
+            best = Evaluate(touched, true);
+        if (!best.allowed || best.confusedCount >= ConfusedAmong(touched)) {
+            components = saved;
+            return false;
+        }
+        for (std::size_t i = 0; i < best.syllables.size(); ++i) {
+            const auto si = static_cast<std::size_t>(best.syllables[i]);
+            if (best.made[i] == made[si]) continue;
+            made[si] = best.made[i];
+            confused[si] = best.confused[i];
+            neighbours[si] = Nearest(best.syllables[i]);
         }
         return true;
     }
