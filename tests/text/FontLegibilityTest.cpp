@@ -130,7 +130,7 @@ TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
     // mend those: Unifont lowers the bar by a row before ㄴ alone, one vowel glyph serves every
     // final, and the bar a row off (25 pixels) outweighs all the 9 pixels by which 눈 and 눋
     // differ below it, so 눈 composed always lies nearer 눋 unless its final doubles the bar.
-    constexpr std::size_t Reached = 46;
+    constexpr std::size_t Reached = 45;
     const Fixture& f = Built();
     std::string confused;
     std::size_t count = 0;

@@ -62,17 +62,22 @@ class Repair {
 
     int Run() {
         int changes = 0;
-        for (int pass = 0; pass < 6; ++pass) {
-            int changed = 0;
-            for (const int s : judged) {
-                if (confused[static_cast<std::size_t>(s)]) changed += TryToMend(s);
-                if (confused[static_cast<std::size_t>(s)]) changed += TryShifts(s);
-                if (confused[static_cast<std::size_t>(s)]) changed += TryAlternatives(s);
+        for (int round = 0; round < 3; ++round) {
+            for (int pass = 0; pass < 6; ++pass) {
+                int changed = 0;
+                for (const int s : judged) {
+                    if (confused[static_cast<std::size_t>(s)]) changed += TryToMend(s);
+                    if (confused[static_cast<std::size_t>(s)]) changed += TryShifts(s);
+                    if (confused[static_cast<std::size_t>(s)]) changed += TryAlternatives(s);
+                }
+                changes += changed;
+                if (changed == 0) break;
             }
-            changes += changed;
-            if (changed == 0) break;
+            const int moved = MoveSpecks();
+            changes += moved;
+            if (moved == 0) break;
         }
-        return changes + MoveSpecks();
+        return changes;
     }
 
   private:
