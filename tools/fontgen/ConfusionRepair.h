@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // After the fit: single-pixel changes to the component glyphs that leave fewer syllables
-// confused. The fit's objective counts pixels; a syllable is confused by where its wrong pixels
-// lie (nearer another syllable than its own), which only a look at the neighbours can tell.
+// confused, and pixels moved from a vowel glyph into the initials it meets where that does. The
+// fit's objective counts pixels; a syllable is confused by where its wrong pixels lie (nearer
+// another syllable than its own), which only a look at the neighbours can tell.
 #pragma once
 
 #include <vector>
