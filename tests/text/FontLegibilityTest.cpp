@@ -124,13 +124,70 @@ TEST(FontLegibility, FinalsUnderTheFlatVowelsAreUnifonts) {
     }
 }
 
+// Ink pixels of a glyph with no inked 8-neighbour.
+std::vector<std::pair<int, int>> Specks(const Bitmap16& glyph) {
+    const auto ink = [&](int r, int c) {
+        return r >= 0 && r < 16 && c >= 0 && c < 16 &&
+               ((glyph[static_cast<std::size_t>(r)] >> (15 - c)) & 1) != 0;
+    };
+    std::vector<std::pair<int, int>> specks;
+    for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < 16; ++c) {
+            if (!ink(r, c)) continue;
+            bool joined = false;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc)
+                    joined |= (dr != 0 || dc != 0) && ink(r + dr, c + dc);
+            }
+            if (!joined) specks.push_back({r, c});
+        }
+    }
+    return specks;
+}
+
+TEST(FontLegibility, CommonSyllablesHoldNoSpecks) {
+    // A pixel that joins no stroke is dirt to a reader, however few pixels it costs; Unifont's
+    // syllables have none.
+    const Fixture& f = Built();
+    for (int s = 0; s < SyllableCount; ++s) {
+        if (!f.ks[static_cast<std::size_t>(s)]) continue;
+        for (const auto& [r, c] : Specks(ComposeSyllable(f.components, s)))
+            ADD_FAILURE() << SyllableUtf8(s) << ": speck at row " << r << ", column " << c;
+    }
+}
+
+TEST(FontLegibility, CompoundVowelsWithAFinalDrawOneBar) {
+    // The vowels built on ㅗ ㅜ ㅡ share their initials with the other family when a final
+    // follows; a bar row left over from the other layout doubles the bar (권 and 궐 did).
+    const Fixture& f = Built();
+    for (const int v : {9, 10, 11, 14, 15, 16, 19}) {
+        for (int l = 0; l < InitialJamoCount; ++l) {
+            for (int t = 0; t <= FinalJamoCount; ++t) {
+                const int s = (l * MedialJamoCount + v) * (FinalJamoCount + 1) + t;
+                if (!f.ks[static_cast<std::size_t>(s)]) continue;
+                const Bitmap16 made = ComposeSyllable(f.components, s);
+                for (std::size_t row = 4; row < 11; ++row) {
+                    EXPECT_FALSE(InkIn(made[row] & 0xFFE0) >= 8 &&
+                                 InkIn(made[row + 1] & 0xFFE0) >= 8)
+                        << SyllableUtf8(s) << ": bar in rows " << row << " and " << row + 1;
+                }
+            }
+        }
+    }
+}
+
 TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
     // Where the fit stands today; a change that confuses more syllables must say why. 31 of
     // them are the ㅜ and ㅠ syllables with final ㄴ, and no glyphs of these shape sets can
     // mend those: Unifont lowers the bar by a row before ㄴ alone, one vowel glyph serves every
     // final, and the bar a row off (25 pixels) outweighs all the 9 pixels by which 눈 and 눋
     // differ below it, so 눈 composed always lies nearer 눋 unless its final doubles the bar.
-    constexpr std::size_t Reached = 45;
+    // Most of the rest are of ㅘ ㅙ ㅚ ㅝ ㅞ ㅟ ㅢ with a final. Their one initial set is drawn
+    // by hand between the two heights Unifont gives the two families (rows 2 to 6 over ㅘ, 0 to
+    // 4 over ㅝ), so each syllable lies a row or two off its own and the count calls it
+    // confused; the fitted blend counted fewer (45 in all) but left specks and doubled bars
+    // that a reader saw at once (원, 왕, 관, 권). Those are held by the two tests above.
+    constexpr std::size_t Reached = 287;
     const Fixture& f = Built();
     std::string confused;
     std::size_t count = 0;

@@ -23,6 +23,21 @@ int PixelOf(int r, int c) {
     return 16 * r + (15 - c);
 }
 
+// Ink pixels with no inked 8-neighbour: specks, which no stroke of a hand-drawn glyph has.
+int Specks(const Bitmap16& glyph) {
+    int specks = 0;
+    for (std::size_t r = 0; r < 16; ++r) {
+        const auto near = [&](std::size_t at) {
+            const std::uint16_t row = glyph[at];
+            return static_cast<std::uint16_t>(row | row << 1 | row >> 1);
+        };
+        const std::uint16_t around = static_cast<std::uint16_t>(
+            (r > 0 ? near(r - 1) : 0) | (r < 15 ? near(r + 1) : 0) | glyph[r] << 1 | glyph[r] >> 1);
+        specks += std::popcount(static_cast<std::uint16_t>(glyph[r] & ~around));
+    }
+    return specks;
+}
+
 // The neighbours a syllable could be taken for: the source syllables nearest its own glyph and
 // nearest its composition as the repair starts.
 constexpr std::size_t Neighbours = 40;
@@ -130,6 +145,8 @@ class Repair {
         for (std::size_t r = 0; r < 16; ++r) {
             if (candidate[r] & limits.zones[g][r]) return false;
         }
+        // A speck may mend a pixel count but never reads as part of a stroke.
+        if (Specks(candidate) > Specks(components[g])) return false;
         ComponentGlyphs& trial = components;
         const Bitmap16 before = trial[g];
         trial[g] = candidate;
@@ -287,7 +304,12 @@ class Repair {
             for (const int s : users[g]) {
                 if (std::find(wider.begin(), wider.end(), s) == wider.end()) wider.push_back(s);
             }
+            const int specks = Specks(components[g]);
             components[g][row] |= bit;
+            if (Specks(components[g]) > specks) {
+                components[g][row] &= static_cast<std::uint16_t>(~bit);
+                continue;
+            }
             Trial trial = Evaluate(wider, false);
             const int before = ConfusedAmong(wider);
             const int was = best.confusedCount + (before - ConfusedAmong(touched));
