@@ -187,7 +187,7 @@ TEST(FontLegibility, ConfusedKsX1001SyllablesStayFew) {
     // 4 over ㅝ), so each syllable lies a row or two off its own and the count calls it
     // confused; the fitted blend counted fewer (45 in all) but left specks and doubled bars
     // that a reader saw at once (원, 왕, 관, 권). Those are held by the two tests above.
-    constexpr std::size_t Reached = 287;
+    constexpr std::size_t Reached = 286;
     const Fixture& f = Built();
     std::string confused;
     std::size_t count = 0;
