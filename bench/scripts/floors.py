@@ -10,7 +10,7 @@ PART is any of frame, rest, buffers, startup, exit (all of them unless told):
            dummy audio driver) against floor_song, and silent (no audio device) against
            floor_window; both programs run at the same time. Then floor_song on each FM
            emulator, MAME's fmopl against Nuked
-  buffers  floor_song with a 4,096-sample buffer against the game's 1,024: CPU, and the time
+  buffers  floor_song with a 4,096-sample buffer against the game's 2,048: CPU, and the time
            from the signal to end to the exit
   startup  time from starting the program to its first uploaded picture reaching the window
            (the LD_PRELOAD probe floor_present_probe), game against floor_window, N runs each
@@ -172,11 +172,11 @@ def rest(build, seconds):
 
 
 def buffers(build, seconds):
-    """floor_song at the game's 1,024-sample buffer against 4,096, side by side; then how long
+    """floor_song at the game's 2,048-sample buffer against 4,096, side by side; then how long
     each takes from the signal to end to its exit (SDL drains the device on closing it)."""
     song = os.path.join(build, "bench", "floor_song")
     env = base_env(SDL_AUDIODRIVER="dummy")
-    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "1024")]
+    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "2048")]
     ends = []
     try:
         time.sleep(1)
@@ -188,9 +188,9 @@ def buffers(build, seconds):
             began = time.monotonic()
             stop(p)
             ends.append((time.monotonic() - began) * 1000)
-    row("song floor, 4,096-sample buffer against 1,024, % of a core", 100 * used[0] / seconds,
+    row("song floor, 4,096-sample buffer against 2,048, % of a core", 100 * used[0] / seconds,
         100 * used[1] / seconds, "%")
-    row("song floor, 4,096-sample buffer against 1,024, signal to exit", ends[0], ends[1], "ms")
+    row("song floor, 4,096-sample buffer against 2,048, signal to exit", ends[0], ends[1], "ms")
 
 
 def first_picture(command, env, cwd, probe_file):
