@@ -205,24 +205,27 @@ class SdlHost final : public Host {
     // shown and held to the frame period; a program that asks again with nothing new to show
     // and no key waiting sleeps here until a key comes or the frame ends.
     void Poll() {
-        TakeEvents();
         if (ShowIfChanged()) {
-            KeepPace();
+            KeepPace();  // the events come in meanwhile
             idlePolls_ = 0;
-        } else if (machine_.Keyboard().Peek()) {
-            idlePolls_ = 0;
-        } else if (++idlePolls_ > 1) {
-            WaitForEvents(Clock::now() + FramePeriod,
-                          [this] { return machine_.Keyboard().Peek().has_value() || Paused(); });
+        } else {
+            TakeEvents();
+            if (machine_.Keyboard().Peek()) {
+                idlePolls_ = 0;
+            } else if (++idlePolls_ > 1) {
+                WaitForEvents(Clock::now() + FramePeriod, [this] {
+                    return machine_.Keyboard().Peek().has_value() || Paused();
+                });
+            }
         }
+        WaitWhilePaused();
     }
 
-    // What came in so far, and while paused everything until the pause ends.
+    // What came in so far.
     void TakeEvents() {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Handle(event);
         AfterEvents();
-        WaitWhilePaused();
     }
 
     void WaitWhilePaused() {
@@ -232,8 +235,13 @@ class SdlHost final : public Host {
     // Holds the program until the frame ends; the next one ends a frame period later.
     void KeepPace() {
         const auto due = nextFrame_;
-        nextFrame_ = std::max(due, Clock::now()) + FramePeriod;
-        WaitForEvents(due, [] { return false; });
+        const auto now = Clock::now();
+        nextFrame_ = std::max(due, now) + FramePeriod;
+        if (due <= now) {
+            TakeEvents();  // late already: no wait, but the events still count
+        } else {
+            WaitForEvents(due, [] { return false; });
+        }
     }
 
     // Takes events as they come until `until`, or until `done` says enough.
