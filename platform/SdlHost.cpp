@@ -206,7 +206,7 @@ class SdlHost final : public Host {
     // and no key waiting sleeps here until a key comes or the frame ends.
     void Poll() {
         if (ShowIfChanged()) {
-            KeepPace();  // the events come in meanwhile
+            KeepPace();
             idlePolls_ = 0;
         } else {
             TakeEvents();
@@ -232,15 +232,17 @@ class SdlHost final : public Host {
         while (Paused()) WaitForEvents(Clock::now() + PausedWait, [this] { return !Paused(); });
     }
 
-    // Holds the program until the frame ends; the next one ends a frame period later.
+    // Holds the program until the frame ends; the next one ends a frame period later. The
+    // events are taken once and the rest of the frame slept: SDL's wait for events reads the X
+    // connection three times over on every call, and measured dearer than one poll and a sleep.
     void KeepPace() {
         const auto due = nextFrame_;
         const auto now = Clock::now();
         nextFrame_ = std::max(due, now) + FramePeriod;
-        if (due <= now) {
-            TakeEvents();  // late already: no wait, but the events still count
-        } else {
-            WaitForEvents(due, [] { return false; });
+        TakeEvents();
+        if (due > now) {
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
         }
     }
 
