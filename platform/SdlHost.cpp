@@ -33,8 +33,7 @@ using Clock = std::chrono::steady_clock;
 // The machines this ran on drew about 25 frames a second; texts that live a number of frames
 // stay on screen as long as they did then.
 constexpr auto FramePeriod = std::chrono::milliseconds(40);
-constexpr Uint32 IdleWaitMs = 10;
-constexpr Uint32 PausedWaitMs = 100;
+constexpr auto PausedWait = std::chrono::milliseconds(100);
 constexpr auto NoteShown = std::chrono::seconds(3);
 constexpr int VolumeStep = 10;
 constexpr const char* Title = "Kuvo";
@@ -51,11 +50,20 @@ class SdlHost final : public Host {
     Machine& GetMachine() { return machine_; }
     SoundSystem& Sound() { return sound_; }
 
-    // Puts the sound settings in force once the device is open.
-    void SoundStarted() {
+    // The sound card is there from the start, with the settings in force from its first sample;
+    // the audio device behind it opens once the game is on screen (OpenDisplay).
+    void StartSound() {
+        sound_.AttachSoundDevices();
         SetSoundVolume(options_.volumePercent);
         userMuted_ = options_.mute;
         ApplyMute();
+    }
+
+    // Says once that there is no audio device, when the opening found none.
+    void TellNoSound(SoundOpening state) {
+        if (state != SoundOpening::Failed || saidNoSound_) return;
+        std::fprintf(stderr, "kuvo: no audio device; music off\n");
+        saidNoSound_ = true;
     }
 
     void FinishCaptures() {
@@ -79,10 +87,14 @@ class SdlHost final : public Host {
             }
             return false;
         }
+        StartOpeningSound();
         return true;
     }
 
     void CloseDisplay() override {
+        // The audio library starts up on its own thread; SDL's set-up and shut-down are not
+        // to overlap.
+        TellNoSound(FinishOpeningSound());
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -95,8 +107,8 @@ class SdlHost final : public Host {
 
     void PictureStarting() override {
         // A program that draws without asking for keys stops here while paused.
-        while (Paused()) PumpEvents(PausedWaitMs);
-        ShowIfChanged();
+        WaitWhilePaused();
+        if (ShowIfChanged()) KeepPace();
     }
 
     bool WriteStandardOutput(std::string_view bytes) override {
@@ -189,22 +201,67 @@ class SdlHost final : public Host {
     }
 
     // One BIOS keyboard call: events, and while paused nothing else, so the program stands
-    // still here with the sound chain (and with it the timer and the clock).
+    // still here with the sound chain (and with it the timer and the clock). A new picture is
+    // shown and held to the frame period; a program that asks again with nothing new to show
+    // and no key waiting sleeps here until a key comes or the frame ends.
     void Poll() {
-        PumpEvents(0);
-        while (Paused()) PumpEvents(PausedWaitMs);
-        if (!ShowIfChanged()) PumpEvents(IdleWaitMs);
+        if (ShowIfChanged()) {
+            KeepPace();
+            idlePolls_ = 0;
+        } else {
+            TakeEvents();
+            if (machine_.Keyboard().Peek()) {
+                idlePolls_ = 0;
+            } else if (++idlePolls_ > 1) {
+                WaitForEvents(Clock::now() + FramePeriod, [this] {
+                    return machine_.Keyboard().Peek().has_value() || Paused();
+                });
+            }
+        }
+        WaitWhilePaused();
     }
 
-    void PumpEvents(Uint32 waitMs) {
+    // What came in so far.
+    void TakeEvents() {
         SDL_Event event;
-        bool got = waitMs > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0
-                              : SDL_PollEvent(&event) != 0;
-        while (got) {
-            Handle(event);
-            got = SDL_PollEvent(&event) != 0;
+        while (SDL_PollEvent(&event) != 0) Handle(event);
+        AfterEvents();
+    }
+
+    void WaitWhilePaused() {
+        while (Paused()) WaitForEvents(Clock::now() + PausedWait, [this] { return !Paused(); });
+    }
+
+    // Holds the program until the frame ends; the next one ends a frame period later. The
+    // events are taken once and the rest of the frame slept: SDL's wait for events reads the X
+    // connection three times over on every call, and measured dearer than one poll and a sleep.
+    void KeepPace() {
+        const auto due = nextFrame_;
+        const auto now = Clock::now();
+        nextFrame_ = std::max(due, now) + FramePeriod;
+        TakeEvents();
+        if (due > now) {
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
         }
+    }
+
+    // Takes events as they come until `until`, or until `done` says enough.
+    template <class Done>
+    void WaitForEvents(Clock::time_point until, Done done) {
+        for (;;) {
+            if (done()) return;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) return;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) Handle(event);
+            AfterEvents();
+        }
+    }
+
+    void AfterEvents() {
         recorder_.Drain();
+        TellNoSound(SoundOpeningState());
         UpdateTitle();
     }
 
@@ -371,8 +428,8 @@ class SdlHost final : public Host {
         coveringScreen_ = true;
     }
 
-    // Shows the picture when the program presented something new since it was last shown, and
-    // holds the program to the frame period. Returns whether it showed a picture.
+    // Shows the picture when the program presented something new since it was last shown.
+    // Returns whether it presented one.
     bool ShowIfChanged() {
         if (window_ == nullptr) return false;
         const std::uint64_t changes = machine_.Display().ChangeCount();
@@ -391,12 +448,6 @@ class SdlHost final : public Host {
             Upload();
             Redraw();
         }
-        const auto now = Clock::now();
-        if (nextFrame_ > now) {
-            SDL_Delay(static_cast<Uint32>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame_ - now).count()));
-        }
-        nextFrame_ = std::max(nextFrame_, now) + FramePeriod;
         return true;
     }
 
@@ -444,6 +495,8 @@ class SdlHost final : public Host {
     SDL_Texture* texture_ = nullptr;
     bool videoUp_ = false;
     bool saidNoDisplay_ = false;
+    bool saidNoSound_ = false;
+    int idlePolls_ = 0;  // keyboard calls in a row that found nothing new
     bool fullscreen_ = false;
     bool coveringScreen_ = false;  // full screen without a window manager: a bare window
     int windowedWidth_ = 640;
@@ -474,24 +527,25 @@ int RunOnSdlHost(int (*program)(), const HostOptions& options) {
     int code = 0;
     {
         SdlHost host(options);
-        // Without an audio device the machine simply has no sound card.
-        if (OpenSound()) {
-            host.SoundStarted();
-        } else {
-            std::fprintf(stderr, "kuvo: no audio device; music off\n");
-        }
+        host.StartSound();
         try {
             code = program();
         } catch (const ProgramExit& exit) {
             code = exit.code;
         }
+        host.TellNoSound(FinishOpeningSound());
         host.FinishCaptures();
         CloseSound();
         if (code == ErrorFileRead) {
             if (auto fault = DataFileFault()) std::fprintf(stderr, "kuvo: %s\n", fault->c_str());
         }
     }
-    SDL_Quit();
+    // Once started, the audio library is left to the end of the process (see CloseSound).
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        SDL_Quit();
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
     return code;
 }
 

@@ -116,7 +116,17 @@ class SoundSystem {
 // The audio device (SDL): opens it, attaches the sound devices and starts the callback that
 // renders through the Current() sound system. False when there is no audio device.
 bool OpenSound();
-// Stops the callback first, then detaches the sound devices.
+// Stops the callback first, then detaches the sound devices. The device stays open, silent, to
+// the end of the process (or the next OpenSound): closing it would wait out its buffers.
 void CloseSound();
+
+// The same device opened on a helper thread, for a machine whose sound devices are attached
+// already: the callback starts once it is open, while the program runs on. Until then nothing
+// renders, so the machine's time stands still.
+enum class SoundOpening { NotStarted, Opening, Open, Failed };
+void StartOpeningSound();
+SoundOpening SoundOpeningState();
+// Waits for the opening to end.
+SoundOpening FinishOpeningSound();
 
 }  // namespace platform

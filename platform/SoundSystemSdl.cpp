@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The audio device for the SDL host and the command-line player: mono 16-bit at the chip's own
-// rate, which SDL converts to whatever the device plays, in buffers of about 20 ms.
+// rate, which SDL converts to whatever the device plays, in buffers of about 41 ms.
+//
+// The device is never closed: closing makes SDL wait out two of its buffers, and after a failed
+// open, shutting the audio library down waits for ALSA's device watcher, which sleeps in steps
+// of 100 ms. CloseSound stops the callback instead and leaves the device to the end of the
+// process, silent.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -8,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "platform/SoundOutput.h"
 #include "platform/SoundSystem.h"
@@ -16,9 +22,23 @@ namespace platform {
 
 namespace {
 
-constexpr Uint16 BufferSamples = 1024;  // about 20.6 ms at 49,716 Hz
+// Emulated time follows the samples, so the size moves no interrupt; SDL's audio thread wakes
+// half as often as at 1,024 samples, and costs about half as much.
+constexpr Uint16 BufferSamples = 2048;  // about 41 ms at 49,716 Hz
 
-SDL_AudioDeviceID Device = 0;
+// The device while it plays; Parked holds it while stopped by CloseSound.
+std::mutex DeviceLock;
+std::atomic<SDL_AudioDeviceID> Device = 0;
+SDL_AudioDeviceID Parked = 0;
+bool PauseWanted = false;
+// Joined at the latest when the process ends, wherever it ends from.
+struct OpenerThread {
+    std::thread thread;
+    ~OpenerThread() {
+        if (thread.joinable()) thread.join();
+    }
+} Opener;
+std::atomic<SoundOpening> Opening = SoundOpening::NotStarted;
 std::atomic<bool> Muted = false;
 std::atomic<int> VolumePercent = 100;
 
@@ -58,15 +78,11 @@ void SilenceAlsa() {
     // Left loaded: SDL uses the same library, and the handler must outlive it.
 }
 
-}  // namespace
-
-bool OpenSound() {
-    if (Device != 0) {
-        return true;
-    }
+// The device playing through the callback, or 0. Never shuts the audio library down: see above.
+SDL_AudioDeviceID OpenDevice() {
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
+        return 0;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(OplSampleRateHz);
@@ -76,27 +92,68 @@ bool OpenSound() {
     wanted.callback = RenderCallback;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL resamples from 49,716 Hz to the device's own rate itself.
-    Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (Device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+}
+
+// Starts the callback unless a pause was asked for meanwhile.
+void Play(SDL_AudioDeviceID device) {
+    std::lock_guard lock(DeviceLock);
+    Device = device;
+    SDL_PauseAudioDevice(device, PauseWanted ? 1 : 0);
+}
+
+}  // namespace
+
+bool OpenSound() {
+    if (Device != 0) {
+        return true;
+    }
+    const SDL_AudioDeviceID device = Parked != 0 ? Parked : OpenDevice();
+    if (device == 0) {
         return false;
     }
+    Parked = 0;
     SoundSystem::Current().AttachSoundDevices();
-    SDL_PauseAudioDevice(Device, 0);
+    Play(device);
     return true;
 }
 
-void CloseSound() {
-    if (Device == 0) {
+void StartOpeningSound() {
+    if (Opening != SoundOpening::NotStarted) {
         return;
     }
-    // Closing waits for a callback in progress, so no render runs after this line.
-    SDL_CloseAudioDevice(Device);
+    Opening = SoundOpening::Opening;
+    Opener.thread = std::thread([] {
+        const SDL_AudioDeviceID device = OpenDevice();
+        if (device != 0) Play(device);
+        Opening = device != 0 ? SoundOpening::Open : SoundOpening::Failed;
+    });
+}
+
+SoundOpening SoundOpeningState() {
+    return Opening;
+}
+
+SoundOpening FinishOpeningSound() {
+    if (Opener.thread.joinable()) {
+        Opener.thread.join();
+    }
+    return Opening;
+}
+
+void CloseSound() {
+    FinishOpeningSound();
+    const SDL_AudioDeviceID device = Device;
+    if (device == 0) {
+        return;
+    }
+    // Pausing waits for a callback in progress, so no render runs after this line.
+    SDL_PauseAudioDevice(device, 1);
     Device = 0;
+    Parked = device;
     if (SoundSystem::Exists()) {
         SoundSystem::Current().DetachSoundDevices();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundOpen() {
@@ -120,6 +177,8 @@ int SoundVolume() {
 }
 
 void SetSoundPaused(bool paused) {
+    std::lock_guard lock(DeviceLock);
+    PauseWanted = paused;
     // SDL takes the device's lock here, so a callback in progress finishes first.
     if (Device != 0) SDL_PauseAudioDevice(Device, paused ? 1 : 0);
 }

@@ -7,7 +7,7 @@
 //
 //   floor_song [--opl nuked|mame] [--buffer SAMPLES] [--seconds N]
 //
-// It plays until killed without --seconds. --buffer sets the device's buffer (1,024 samples, as
+// It plays until killed without --seconds. --buffer sets the device's buffer (2,048 samples, as
 // the game's, unless told), to weigh what SDL's audio thread costs at each size.
 #include <SDL.h>
 #include <pthread.h>
@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr Uint16 GameBufferSamples = 1024;  // as the game's audio device
+constexpr Uint16 GameBufferSamples = 2048;  // as the game's audio device
 
 struct Write {
     std::uint64_t sample = 0;

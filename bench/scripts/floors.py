@@ -8,9 +8,9 @@ PART is any of frame, rest, buffers, startup, exit (all of them unless told):
   frame    bench_screen's frame against the same clear, sprite rows and present, per blit path
   rest     CPU of the game left in the view for S seconds (30) under Xvfb, with the song (SDL's
            dummy audio driver) against floor_song, and silent (no audio device) against
-           floor_window; both programs run at the same time. Then floor_song on each FM
-           emulator, MAME's fmopl against Nuked
-  buffers  floor_song with a 4,096-sample buffer against the game's 1,024: CPU, and the time
+           floor_window; both programs run at the same time. Then the game and floor_song on
+           each FM emulator, MAME's fmopl against Nuked
+  buffers  floor_song with a 4,096-sample buffer against the game's 2,048: CPU, and the time
            from the signal to end to the exit
   startup  time from starting the program to its first uploaded picture reaching the window
            (the LD_PRELOAD probe floor_present_probe), game against floor_window, N runs each
@@ -154,6 +154,21 @@ def rest(build, seconds):
             share = 100 * (total - threads_before.get(name, 0)) / seconds
             if share > 0:
                 Notes.append("%s: game thread %s %.2f %% of a core" % (label, name, share))
+    # The game at rest with the song on each FM emulator, side by side: MAME's against Nuked's.
+    with Xvfb() as x:
+        env = base_env(DISPLAY=x.display, SDL_AUDIODRIVER="dummy")
+        programs = [start([game, "--opl", "mame"], env, run_dir),
+                    start([game, "--opl", "nuked"], env, run_dir)]
+        try:
+            time.sleep(3)
+            before = [cpu_seconds(p.pid) for p in programs]
+            time.sleep(seconds)
+            used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
+        finally:
+            for p in programs:
+                stop(p)
+    row("at rest with the song on MAME's fmopl against Nuked, % of a core",
+        100 * used[0] / seconds, 100 * used[1] / seconds, "%")
     # The two FM emulators alone, each in the song floor: MAME's against Nuked's.
     env = base_env(SDL_AUDIODRIVER="dummy")
     song = os.path.join(floors, "floor_song")
@@ -172,11 +187,11 @@ def rest(build, seconds):
 
 
 def buffers(build, seconds):
-    """floor_song at the game's 1,024-sample buffer against 4,096, side by side; then how long
+    """floor_song at the game's 2,048-sample buffer against 4,096, side by side; then how long
     each takes from the signal to end to its exit (SDL drains the device on closing it)."""
     song = os.path.join(build, "bench", "floor_song")
     env = base_env(SDL_AUDIODRIVER="dummy")
-    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "1024")]
+    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "2048")]
     ends = []
     try:
         time.sleep(1)
@@ -188,9 +203,9 @@ def buffers(build, seconds):
             began = time.monotonic()
             stop(p)
             ends.append((time.monotonic() - began) * 1000)
-    row("song floor, 4,096-sample buffer against 1,024, % of a core", 100 * used[0] / seconds,
+    row("song floor, 4,096-sample buffer against 2,048, % of a core", 100 * used[0] / seconds,
         100 * used[1] / seconds, "%")
-    row("song floor, 4,096-sample buffer against 1,024, signal to exit", ends[0], ends[1], "ms")
+    row("song floor, 4,096-sample buffer against 2,048, signal to exit", ends[0], ends[1], "ms")
 
 
 def first_picture(command, env, cwd, probe_file):

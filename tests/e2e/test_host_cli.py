@@ -152,7 +152,8 @@ class PlainWords(unittest.TestCase):
 
 
 class SoundSettings(unittest.TestCase):
-    def heard(self, name, *args):
+    def samples(self, name, *args):
+        """What the player heard over a run, as the device was handed it."""
         here = folder(name)
         path = os.path.join(here, "heard.raw")
         code, out, err, ended = run(list(args), cwd=here, audio="disk",
@@ -160,9 +161,21 @@ class SoundSettings(unittest.TestCase):
         self.assertTrue(ended)
         with open(path, "rb") as f:
             raw = f.read()
-        samples = [int.from_bytes(raw[i:i + 2], "little", signed=True)
-                   for i in range(0, len(raw) - 1, 2)]
-        return max(abs(s) for s in samples)
+        return [int.from_bytes(raw[i:i + 2], "little", signed=True)
+                for i in range(0, len(raw) - 1, 2)]
+
+    def heard(self, name, *args):
+        return max(abs(s) for s in self.samples(name, *args))
+
+    def test_the_fm_emulator_asked_for_plays(self):
+        # Nuked's voices leave the card's output stage doubled, every sample even; fmopl's are
+        # lifted by 7/4, which leaves odd ones. The choice must reach the chip the game plays.
+        for emulator, odd_at_least, odd_at_most in (("nuked", 0, 0.001), ("mame", 0.2, 1)):
+            sounding = [s for s in self.samples("opl-" + emulator, "--opl", emulator) if s]
+            self.assertGreater(len(sounding), 10000, emulator)
+            odd = sum(s % 2 for s in sounding) / len(sounding)
+            self.assertGreaterEqual(odd, odd_at_least, emulator)
+            self.assertLessEqual(odd, odd_at_most, emulator)
 
     def test_mute_and_volume_from_the_start(self):
         full = self.heard("sound-full")
