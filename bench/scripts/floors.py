@@ -116,6 +116,28 @@ def start(command, env, cwd):
                             stderr=subprocess.DEVNULL)
 
 
+def side_by_side(commands, env, cwd, settle_s, seconds):
+    """Runs the commands at once and measures each one's CPU over `seconds`, after `settle_s`
+    for start-up. Returns the shares of a core in %, the first program's per-thread shares, and
+    how long each took from the signal to end to its exit, in ms."""
+    programs = [start(c, env, cwd) for c in commands]
+    ends_ms = []
+    try:
+        time.sleep(settle_s)
+        before = [cpu_seconds(p.pid) for p in programs]
+        threads_before = thread_cpu_seconds(programs[0].pid)
+        time.sleep(seconds)
+        shares = [100 * (cpu_seconds(p.pid) - b) / seconds for p, b in zip(programs, before)]
+        threads = {name: 100 * (total - threads_before.get(name, 0)) / seconds
+                   for name, total in thread_cpu_seconds(programs[0].pid).items()}
+    finally:
+        for p in programs:
+            began = time.monotonic()
+            stop(p)
+            ends_ms.append((time.monotonic() - began) * 1000)
+    return shares, threads, ends_ms
+
+
 def frame(build):
     bench = os.path.join(build, "bench", "bench_screen")
     out = subprocess.run([bench, "--benchmark_filter=RenderViewAgainstFloor",
@@ -137,53 +159,24 @@ def rest(build, seconds):
     for label, audio, floor in cases:
         with Xvfb() as x:
             env = base_env(DISPLAY=x.display, SDL_AUDIODRIVER=audio)
-            programs = [start([game], env, run_dir), start(floor, env, run_dir)]
-            try:
-                time.sleep(3)  # past start-up and the first pictures
-                before = [cpu_seconds(p.pid) for p in programs]
-                threads_before = thread_cpu_seconds(programs[0].pid)
-                time.sleep(seconds)
-                used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
-                threads = thread_cpu_seconds(programs[0].pid)
-            finally:
-                for p in programs:
-                    stop(p)
-        row("%s, %% of a core over %g s" % (label, seconds), 100 * used[0] / seconds,
-            100 * used[1] / seconds, "%")
-        for name, total in sorted(threads.items()):
-            share = 100 * (total - threads_before.get(name, 0)) / seconds
+            # 3 s: past start-up and the first pictures.
+            shares, threads, _ = side_by_side([[game], floor], env, run_dir, 3, seconds)
+        row("%s, %% of a core over %g s" % (label, seconds), shares[0], shares[1], "%")
+        for name, share in sorted(threads.items()):
             if share > 0:
                 Notes.append("%s: game thread %s %.2f %% of a core" % (label, name, share))
     # The game at rest with the song on each FM emulator, side by side: MAME's against Nuked's.
     with Xvfb() as x:
         env = base_env(DISPLAY=x.display, SDL_AUDIODRIVER="dummy")
-        programs = [start([game, "--opl", "mame"], env, run_dir),
-                    start([game, "--opl", "nuked"], env, run_dir)]
-        try:
-            time.sleep(3)
-            before = [cpu_seconds(p.pid) for p in programs]
-            time.sleep(seconds)
-            used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
-        finally:
-            for p in programs:
-                stop(p)
-    row("at rest with the song on MAME's fmopl against Nuked, % of a core",
-        100 * used[0] / seconds, 100 * used[1] / seconds, "%")
+        shares, _, _ = side_by_side([[game, "--opl", "mame"], [game, "--opl", "nuked"]], env,
+                                    run_dir, 3, seconds)
+    row("at rest with the song on MAME's fmopl against Nuked, % of a core", shares[0], shares[1],
+        "%")
     # The two FM emulators alone, each in the song floor: MAME's against Nuked's.
-    env = base_env(SDL_AUDIODRIVER="dummy")
     song = os.path.join(floors, "floor_song")
-    programs = [start([song, "--opl", "mame"], env, run_dir),
-                start([song, "--opl", "nuked"], env, run_dir)]
-    try:
-        time.sleep(1)
-        before = [cpu_seconds(p.pid) for p in programs]
-        time.sleep(seconds)
-        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
-    finally:
-        for p in programs:
-            stop(p)
-    row("song floor on MAME's fmopl against Nuked, % of a core", 100 * used[0] / seconds,
-        100 * used[1] / seconds, "%")
+    shares, _, _ = side_by_side([[song, "--opl", "mame"], [song, "--opl", "nuked"]],
+                                base_env(SDL_AUDIODRIVER="dummy"), run_dir, 1, seconds)
+    row("song floor on MAME's fmopl against Nuked, % of a core", shares[0], shares[1], "%")
 
 
 def buffers(build, seconds):
@@ -191,20 +184,9 @@ def buffers(build, seconds):
     each takes from the signal to end to its exit (SDL drains the device on closing it)."""
     song = os.path.join(build, "bench", "floor_song")
     env = base_env(SDL_AUDIODRIVER="dummy")
-    programs = [start([song, "--buffer", n], env, build) for n in ("4096", "2048")]
-    ends = []
-    try:
-        time.sleep(1)
-        before = [cpu_seconds(p.pid) for p in programs]
-        time.sleep(seconds)
-        used = [cpu_seconds(p.pid) - b for p, b in zip(programs, before)]
-    finally:
-        for p in programs:
-            began = time.monotonic()
-            stop(p)
-            ends.append((time.monotonic() - began) * 1000)
-    row("song floor, 4,096-sample buffer against 2,048, % of a core", 100 * used[0] / seconds,
-        100 * used[1] / seconds, "%")
+    shares, _, ends = side_by_side([[song, "--buffer", n] for n in ("4096", "2048")], env, build,
+                                   1, seconds)
+    row("song floor, 4,096-sample buffer against 2,048, % of a core", shares[0], shares[1], "%")
     row("song floor, 4,096-sample buffer against 2,048, signal to exit", ends[0], ends[1], "ms")
 
 

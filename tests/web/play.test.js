@@ -8,7 +8,7 @@ const assert = require('assert');
 const test = require('node:test');
 const c = require('./common.js');
 
-const Seed = 42;  // the seed the native pictures were made with
+const Seed = 42;  // the seed of the reference pictures drawn by the desktop build
 
 test('a whole game in the page', async () => {
   const colours = c.palette();
@@ -20,7 +20,7 @@ test('a whole game in the page', async () => {
     const title = await page.title();
     assert.strictEqual(title, 'Kuvo');
 
-    // The map of the seed, pixel for pixel as natively.
+    // The map of that seed, pixel for pixel as the desktop build draws it.
     let picture = await c.waitForEqualPicture(page, 'the map of the native build', map);
 
     // Each arrow turns the view character and moves on its stride: the picture changes.
