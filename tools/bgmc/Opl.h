@@ -72,9 +72,4 @@ inline std::uint8_t FeedbackConnection(const Patch& p) {
     return static_cast<std::uint8_t>(p.feedback << 1 | p.additive);
 }
 
-// Extra attenuation for a loudness of 1..127, in the chip's 0.75 dB steps.
-inline int AttenuationFor(int velocity) {
-    return static_cast<int>(std::lround(-20.0 * std::log10(velocity / 127.0) / 0.75));
-}
-
 }  // namespace bgmc
