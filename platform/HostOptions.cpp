@@ -87,6 +87,7 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
         ->type_name("DIR");
     app.add_flag("--mute-unfocused", o.muteUnfocused, "Mute while the window has no focus");
     app.add_flag("--pause-unfocused", o.pauseUnfocused, "Pause while the window has no focus");
+    app.add_flag("--no-osd{false}", o.osd, "No on-screen notices (the window title keeps them)");
     std::string opl = std::string(OplEmulatorName(o.opl));
     app.add_option("--opl", opl, "FM emulator: nuked (exact) or mame (lighter)")
         ->check(CLI::IsMember({"nuked", "mame"}));

@@ -26,6 +26,7 @@ struct HostOptions {
     std::string captureDir;             // empty: $XDG_DATA_HOME/kuvo/captures
     bool muteUnfocused = false;
     bool pauseUnfocused = false;
+    bool osd = true;  // the host's on-screen notices and hint; --no-osd turns them off
     OplEmulator opl = OplEmulator::Nuked;
 };
 

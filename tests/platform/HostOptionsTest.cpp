@@ -58,6 +58,7 @@ TEST(HostOptions, EachOptionSetsItsSetting) {
         {{"--capture-dir", "shots"}, [](const HostOptions& o) { return o.captureDir == "shots"; }},
         {{"--mute-unfocused"}, [](const HostOptions& o) { return o.muteUnfocused; }},
         {{"--pause-unfocused"}, [](const HostOptions& o) { return o.pauseUnfocused; }},
+        {{"--no-osd"}, [](const HostOptions& o) { return !o.osd; }},
         {{"--opl", "mame"},
          [](const HostOptions& o) { return o.opl == platform::OplEmulator::Mame; }},
     };
