@@ -9,7 +9,10 @@ WorldMap::WorldMap() {
     Generate();
 }
 
-WorldMap::~WorldMap() = default;
+// Row 0 first: the array's own destructor would free them from the last row back.
+WorldMap::~WorldMap() {
+    for (auto& row : rows) row.reset();
+}
 
 void WorldMap::Generate() {
     // Exactly three draws a cell, row by row, so that one seed always gives one map.

@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 std::atomic<std::int32_t> BudgetBytes = ConventionalHeapBytes;
 std::atomic<std::int64_t> ReservedBytes = 0;
+std::atomic<HeapGiveWatch> GiveWatch = nullptr;
 }  // namespace
 
 void SetHeapBudget(std::int32_t bytes) {
@@ -58,8 +59,13 @@ void* TakeHeap(std::size_t bytes) {
     return block;
 }
 
+void SetHeapGiveWatch(HeapGiveWatch watch) {
+    GiveWatch = watch;
+}
+
 void GiveHeap(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
+    if (const HeapGiveWatch watch = GiveWatch) watch(block, bytes);
     ::operator delete(block);
     ReleaseHeap(bytes);
 }

@@ -36,6 +36,10 @@ void* TakeHeap(std::size_t bytes);
 // Gives back a block of TakeHeap or TryTakeHeap, with the size it was taken with; null is
 // ignored.
 void GiveHeap(void* block, std::size_t bytes) noexcept;
+// Sees each block GiveHeap takes back, just before it goes: the order a program releases its
+// blocks in decides how a real-mode heap's free list fragments, so tests follow it.
+using HeapGiveWatch = void (*)(const void* block, std::size_t bytes);
+void SetHeapGiveWatch(HeapGiveWatch watch);
 
 // Objects of a class that derives from this one are created on the program's heap, so that
 // creating one when the heap is exhausted is the run-time error 203.

@@ -91,6 +91,10 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
     std::string opl = std::string(OplEmulatorName(o.opl));
     app.add_option("--opl", opl, "FM emulator: nuked (exact) or mame (lighter)")
         ->check(CLI::IsMember({"nuked", "mame"}));
+    std::string soundCard = std::string(SoundCardName(o.soundCard));
+    app.add_option("--sound-card", soundCard,
+                   "The emulated PC's sound card: sb (Sound Blaster), adlib, or none (no music)")
+        ->check(CLI::IsMember({"sb", "adlib", "none"}));
     app.footer(
         "Keys: Ctrl+F5 screenshot, Ctrl+F6 sound capture, Ctrl+Alt+F7 FM register capture,\n"
         "Ctrl+F8 mute, Ctrl+minus and Ctrl+equals volume, Pause or Alt+Pause pause,\n"
@@ -120,6 +124,7 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
     o.scaling = scaling == "fit" ? Scaling::Fit : Scaling::Integer;
     if (seedOption->count() > 0) o.seed = seed;
     o.opl = ParseOplEmulator(opl).value_or(OplEmulator::Nuked);
+    o.soundCard = ParseSoundCard(soundCard).value_or(SoundCard::SoundBlaster);
     return parsed;
 }
 

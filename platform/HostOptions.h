@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/OplEmulator.h"
+#include "platform/SoundCard.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ struct HostOptions {
     bool pauseUnfocused = false;
     bool osd = true;  // the host's on-screen notices and hint; --no-osd turns them off
     OplEmulator opl = OplEmulator::Nuked;
+    SoundCard soundCard = SoundCard::SoundBlaster;
 };
 
 struct ParsedOptions {

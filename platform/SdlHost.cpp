@@ -53,7 +53,7 @@ class SdlHost final : public Host {
     // The sound card is there from the start, with the settings in force from its first sample;
     // the audio device behind it opens once the game is on screen (OpenDisplay).
     void StartSound() {
-        sound_.AttachSoundDevices();
+        sound_.AttachSoundDevices(options_.soundCard);
         SetSoundVolume(options_.volumePercent);
         userMuted_ = options_.mute;
         ApplyMute();

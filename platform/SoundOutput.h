@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Whether OpenSound found a device, and the rate the samples reach it at (the chip's own;
+// Whether the sound plays: to the device OpenSound found, or, with none, into the silent sink
+// that clocks the machine in its place. And the rate the samples reach it at (the chip's own;
 // the audio library converts to the hardware's).
 bool SoundOpen();
 int SoundRateHz();

@@ -84,7 +84,8 @@ void SoundSystem::AttachTimerPorts() {
                   LockedWriter(lock_, [this](std::uint8_t v) { pic_.WriteCommand(v); }));
 }
 
-void SoundSystem::AttachSoundDevices() {
+void SoundSystem::AttachSoundDevices(SoundCard card) {
+    if (card == SoundCard::None) return;
     {
         std::lock_guard lock(lock_);
         opl_.Reset();
@@ -102,6 +103,7 @@ void SoundSystem::AttachSoundDevices() {
                       if (oplTap_) oplTap_(samples_, oplAddress_, v);
                       opl_.WriteData(v);
                   }));
+    if (card != SoundCard::SoundBlaster) return;
     ports_.Attach(DspResetPort, nullptr,
                   LockedWriter(lock_, [this](std::uint8_t v) { dsp_.WriteReset(v); }));
     ports_.Attach(DspReadDataPort, LockedReader(lock_, [this] { return dsp_.ReadData(); }),

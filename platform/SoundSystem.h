@@ -27,6 +27,7 @@
 #include "platform/Pic.h"
 #include "platform/Pit.h"
 #include "platform/SoundBlasterDsp.h"
+#include "platform/SoundCard.h"
 
 namespace platform {
 
@@ -45,9 +46,10 @@ class SoundSystem {
     static SoundSystem& Current();
     static bool Exists();
 
-    // The OPL2 at 0x388/0x389 and the DSP at 0x220 (the audio device opened, or a test wants
-    // them); the chip starts from reset. Until then those ports are empty and render silence.
-    void AttachSoundDevices();
+    // The card's chips: a Sound Blaster's DSP at 0x220 and its OPL2 at 0x388/0x389, or an
+    // AdLib's OPL2 alone; the chip starts from reset. With no card, or until then, those ports
+    // are empty and render silence.
+    void AttachSoundDevices(SoundCard card = SoundCard::SoundBlaster);
     void DetachSoundDevices();
     bool SoundDevicesAttached() const;
 

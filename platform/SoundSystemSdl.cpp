@@ -6,11 +6,17 @@
 // open, shutting the audio library down waits for ALSA's device watcher, which sleeps in steps
 // of 100 ms. CloseSound stops the callback instead and leaves the device to the end of the
 // process, silent.
+//
+// A machine without an audio device still has its sound card: a silent sink stands in for the
+// device and takes the same buffers at the same rate from the host's clock, so the timer, the
+// BIOS clock and the song run as they would, into nothing (and a WAV capture still records).
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -61,6 +67,73 @@ void RenderCallback(void*, Uint8* stream, int bytes) {
     std::lock_guard lock(TapLock);
     if (Tapping) Tapped.insert(Tapped.end(), samples.begin(), samples.end());
 }
+
+// Hands the callback a buffer whenever the host's clock says a device would have taken one.
+// Paused time is not caught up afterwards, as a paused device does not either.
+class SilentSink {
+  public:
+    void Start() {
+        std::lock_guard lock(lock_);
+        if (thread_.joinable()) return;
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Running() {
+        std::lock_guard lock(lock_);
+        return thread_.joinable() && !stop_;
+    }
+    // Returns once no buffer is being rendered.
+    void SetPaused(bool paused) {
+        {
+            std::lock_guard lock(lock_);
+            paused_ = paused;
+        }
+        wake_.notify_all();
+    }
+    ~SilentSink() { Stop(); }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void Run() {
+        std::vector<std::int16_t> buffer(BufferSamples);
+        const auto bytes = static_cast<int>(buffer.size() * sizeof(std::int16_t));
+        std::unique_lock lock(lock_);
+        auto start = Clock::now();
+        std::uint64_t taken = 0;  // buffers since `start`
+        while (!stop_) {
+            if (paused_) {
+                wake_.wait(lock, [this] { return stop_ || !paused_; });
+                start = Clock::now();
+                taken = 0;
+                continue;
+            }
+            const auto due =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            double(taken) * BufferSamples / OplSampleRateHz));
+            if (wake_.wait_until(lock, due, [this] { return stop_ || paused_; })) continue;
+            // The lock is held through the render, so a pause returns only once it is done.
+            RenderCallback(nullptr, reinterpret_cast<Uint8*>(buffer.data()), bytes);
+            ++taken;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool stop_ = false;
+    bool paused_ = false;
+};
+
+SilentSink Silent;
 
 // ALSA reports every card it cannot find on standard error before SDL moves on; on a machine
 // without sound that is a screenful of noise for one plain fact, which the host says itself.
@@ -125,7 +198,13 @@ void StartOpeningSound() {
     Opening = SoundOpening::Opening;
     Opener.thread = std::thread([] {
         const SDL_AudioDeviceID device = OpenDevice();
-        if (device != 0) Play(device);
+        if (device != 0) {
+            Play(device);
+        } else {
+            std::lock_guard lock(DeviceLock);
+            Silent.SetPaused(PauseWanted);
+            Silent.Start();
+        }
         Opening = device != 0 ? SoundOpening::Open : SoundOpening::Failed;
     });
 }
@@ -143,6 +222,10 @@ SoundOpening FinishOpeningSound() {
 
 void CloseSound() {
     FinishOpeningSound();
+    if (Silent.Running()) {
+        Silent.Stop();
+        if (SoundSystem::Exists()) SoundSystem::Current().DetachSoundDevices();
+    }
     const SDL_AudioDeviceID device = Device;
     if (device == 0) {
         return;
@@ -157,7 +240,7 @@ void CloseSound() {
 }
 
 bool SoundOpen() {
-    return Device != 0;
+    return Device != 0 || Silent.Running();
 }
 
 int SoundRateHz() {
@@ -179,6 +262,7 @@ int SoundVolume() {
 void SetSoundPaused(bool paused) {
     std::lock_guard lock(DeviceLock);
     PauseWanted = paused;
+    Silent.SetPaused(paused);
     // SDL takes the device's lock here, so a callback in progress finishes first.
     if (Device != 0) SDL_PauseAudioDevice(Device, paused ? 1 : 0);
 }

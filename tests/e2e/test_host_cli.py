@@ -121,6 +121,16 @@ class DataSearch(unittest.TestCase):
                                  r"/nonexistent/home/kuvo, /nonexistent/a/kuvo, "
                                  r"/nonexistent/b/kuvo$" % (here, bin_dir))
 
+    def test_a_damaged_song_matters_only_with_a_card(self):
+        data = data_folder("damaged-song")
+        with open(os.path.join(data, "Kuvo.BGM"), "wb") as f:
+            f.write(b"x" * 10)  # shorter than its header
+        code, out, _, _ = run(["--data", data])
+        self.assertEqual(code, 100)
+        self.assertRegex(out[-1].decode(), r"^Runtime error 100 at \S+\.$")
+        # With no card the song is never read, and the game plays on in silence.
+        self.assert_plays(run(["--data", data, "--sound-card", "none"]))
+
     def test_a_short_file_is_named_with_its_size(self):
         data = data_folder("short")
         with open(os.path.join(data, "KUVO.DAT"), "r+b") as f:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "GameFixture.h"
+#include "platform/HeapBudget.h"
 
 namespace {
 
@@ -82,6 +83,28 @@ TEST(MapGeneration, CellsAreInRangeAndOneSeedGivesOneMapWithThreeDrawsACell) {
     SeedRandom();
     for (int i = 0; i < 3 * MapSize * MapSize; ++i) RandomBelow(100);
     EXPECT_EQ(RandomBelow(60000), afterFirst);
+}
+
+TEST(MapRelease, RowsGoBackFromRowZeroToTheLast) {
+    platform::HeadlessHost host;
+    static std::vector<int> released;
+    released.clear();
+    {
+        WorldMap map;
+        // Each row carries its number in its first cell, to be read as it goes back.
+        for (std::int16_t y = 0; y < MapSize; ++y) {
+            map.SetCell(MapLayer::Occupant, 0, y, static_cast<std::uint8_t>(y));
+        }
+        platform::SetHeapGiveWatch([](const void* block, std::size_t bytes) {
+            if (bytes == sizeof(WorldMap::Row)) {
+                released.push_back(static_cast<const WorldMap::Row*>(block)->front().occupant);
+            }
+        });
+    }
+    platform::SetHeapGiveWatch(nullptr);
+    std::vector<int> rowOrder(MapSize);
+    for (int y = 0; y < MapSize; ++y) rowOrder[y] = y;
+    EXPECT_EQ(released, rowOrder);
 }
 
 }  // namespace

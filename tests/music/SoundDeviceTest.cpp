@@ -154,4 +154,23 @@ TEST(DetectSoundDevice, EmulatedChipAloneIsAnAdLib) {
     EXPECT_EQ(SoundDevice, SoundDeviceType::AdLib);
 }
 
+TEST(DetectSoundDevice, FindsTheCardTheMachineWasGiven) {
+    const struct {
+        platform::SoundCard card;
+        SoundDeviceType found;
+    } cases[] = {
+        {platform::SoundCard::SoundBlaster, SoundDeviceType::SoundBlaster},
+        {platform::SoundCard::AdLib, SoundDeviceType::AdLib},
+        {platform::SoundCard::None, SoundDeviceType::None},
+    };
+    for (const auto& c : cases) {
+        MusicMachine m(false);
+        m.Sound().AttachSoundDevices(c.card);
+        DetectSoundDevice();
+        EXPECT_EQ(SoundDevice, c.found) << platform::SoundCardName(c.card);
+        EXPECT_EQ(m.Sound().SoundDevicesAttached(), c.card != platform::SoundCard::None);
+        m.Sound().DetachSoundDevices();
+    }
+}
+
 }  // namespace

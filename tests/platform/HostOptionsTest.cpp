@@ -36,6 +36,7 @@ TEST(HostOptions, NoneGiveTheProgramAsItAlwaysWas) {
     EXPECT_FALSE(o.muteUnfocused);
     EXPECT_FALSE(o.pauseUnfocused);
     EXPECT_EQ(o.opl, platform::OplEmulator::Nuked);
+    EXPECT_EQ(o.soundCard, platform::SoundCard::SoundBlaster);
 }
 
 TEST(HostOptions, EachOptionSetsItsSetting) {
@@ -59,6 +60,10 @@ TEST(HostOptions, EachOptionSetsItsSetting) {
         {{"--mute-unfocused"}, [](const HostOptions& o) { return o.muteUnfocused; }},
         {{"--pause-unfocused"}, [](const HostOptions& o) { return o.pauseUnfocused; }},
         {{"--no-osd"}, [](const HostOptions& o) { return !o.osd; }},
+        {{"--sound-card", "adlib"},
+         [](const HostOptions& o) { return o.soundCard == platform::SoundCard::AdLib; }},
+        {{"--sound-card", "none"},
+         [](const HostOptions& o) { return o.soundCard == platform::SoundCard::None; }},
         {{"--opl", "mame"},
          [](const HostOptions& o) { return o.opl == platform::OplEmulator::Mame; }},
     };
@@ -82,6 +87,7 @@ TEST(HostOptions, BadOptionsAndValuesEndWithTheUsage) {
         {"--seed", "4294967296"},
         {"--data", "no-such-folder"},
         {"--opl", "ymf262"},
+        {"--sound-card", "gus"},
         {"--volume"},
     };
     for (const auto& args : cases) {
