@@ -45,7 +45,8 @@ def run(args=(), cwd=None, executable=None, video="offscreen", audio="dummy", en
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER",
                          "SDL_AUDIODRIVER")}
     base.update(XDG_CONFIG_HOME=os.path.join(cwd, "config"),
-                XDG_DATA_HOME=os.path.join(cwd, "data"), XDG_DATA_DIRS=os.path.join(cwd, "none"))
+                XDG_DATA_HOME=os.path.join(cwd, "data"), XDG_DATA_DIRS=os.path.join(cwd, "none"),
+                XDG_STATE_HOME=os.path.join(cwd, "state"))
     if video:
         base["SDL_VIDEODRIVER"] = video
     if audio:
