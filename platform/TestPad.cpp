@@ -58,6 +58,9 @@ void TestPad::Run(const std::string& line) {
         const auto axis = SDL_GameControllerGetAxisFromString(name.c_str());
         SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
     }
+    // The virtual stick reports only its state at each update: a press and a release written
+    // together would otherwise never be seen.
+    SDL_JoystickUpdate();
 }
 
 }  // namespace platform
