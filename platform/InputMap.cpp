@@ -44,6 +44,9 @@ const ActionInfo Actions[ActionCount] = {
     {Action::ScaleUp, "scale-up", {"Ctrl+F12"}, {}},
 };
 
+// Far more than anyone binds, and few enough that looking a key up stays cheap.
+constexpr std::size_t MaxInputsPerAction = 16;
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
@@ -82,6 +85,9 @@ std::string ParseList(std::string_view text, Parse parse, std::vector<Item>& ite
         const auto item = parse(entry);
         if (!item) return "`" + Printable(entry) + "` is no " + std::string(kind);
         if (std::find(items.begin(), items.end(), *item) == items.end()) items.push_back(*item);
+        if (items.size() > MaxInputsPerAction) {
+            return "more than " + std::to_string(MaxInputsPerAction) + " inputs for one action";
+        }
     }
     return {};
 }

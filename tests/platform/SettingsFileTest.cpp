@@ -89,6 +89,8 @@ TEST(SettingsFile, EachWrongFileGetsItsLineAndWhatIsWrong) {
         {"[keys]\nup = W\nup = Up\n", "t.conf:3: `up` is set again; it was set on line 2"},
         {"[keys]\nup = Wheel\n",
          "t.conf:2: `up`: `Wheel` is no key SDL knows (e.g. W, Up, Ctrl+F7)"},
+        {"[keys]\nup = A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q\n",
+         "t.conf:2: `up`: more than 16 inputs for one action"},
         {"[gamepad]\nup = lefty\n",
          "t.conf:2: `up`: `lefty` is no gamepad button or axis (e.g. a, dpup, lefty-)"},
         // Non-printable bytes are never written out raw: a terminal would act on them.
