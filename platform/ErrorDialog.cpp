@@ -7,9 +7,16 @@
 
 namespace platform {
 
-std::string ErrorDialogText(const std::vector<std::string>& errors,
+std::string ErrorDialogText(std::string_view programOutput, const std::vector<std::string>& errors,
                             const std::vector<std::string>& dataFolders) {
     std::string text;
+    while (!programOutput.empty()) {
+        const auto end = programOutput.find('\n');
+        std::string_view line = programOutput.substr(0, end);
+        programOutput.remove_prefix(end == std::string_view::npos ? programOutput.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.empty()) text += Printable(line, 2000) + "\n";
+    }
     for (const std::string& line : errors) text += Printable(line, 2000) + "\n";
     if (!dataFolders.empty()) {
         text += "\nData folders searched:\n";

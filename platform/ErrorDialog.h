@@ -4,13 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
-// The dialog's text: the error lines as standard error has them, then the data folders
-// searched.
-std::string ErrorDialogText(const std::vector<std::string>& errors,
+// The dialog's text: what the program wrote on standard output (its own "File not found"
+// and run-time error lines), the host's error lines as standard error has them, then the data
+// folders searched.
+std::string ErrorDialogText(std::string_view programOutput, const std::vector<std::string>& errors,
                             const std::vector<std::string>& dataFolders);
 
 // Shows `text` in a message box titled "Kuvo" and returns once the user closes it; returns at

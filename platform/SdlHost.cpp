@@ -124,7 +124,12 @@ class SdlHost final : public Host {
         if (ShowIfChanged()) KeepPace();
     }
 
+    // The end of what the program wrote, for an error dialog.
+    const std::string& ProgramOutput() const { return said_; }
+
     bool WriteStandardOutput(std::string_view bytes) override {
+        said_.append(bytes.substr(bytes.size() - std::min(bytes.size(), SaidKept)));
+        if (said_.size() > SaidKept) said_.erase(0, said_.size() - SaidKept);
         const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         return std::fflush(stdout) == 0 && ok;
     }
@@ -578,6 +583,8 @@ class SdlHost final : public Host {
     Recorder recorder_;
     Gamepads gamepads_;
     TestPad testPad_;
+    static constexpr std::size_t SaidKept = 2048;
+    std::string said_;
     int scale_ = 1;             // the window's whole scale
     bool scaleChosen_ = false;  // asked for, or stepped: remembered as such, not as "largest"
     SDL_Window* window_ = nullptr;
@@ -615,6 +622,7 @@ int RunOnSdlHost(int (*program)(), const HostOptions& options) {
         return 1;
     }
     int code = 0;
+    std::string said;
     {
         SdlHost host(options);
         host.StartSound();
@@ -630,9 +638,10 @@ int RunOnSdlHost(int (*program)(), const HostOptions& options) {
         if (code == ErrorFileRead) {
             if (auto fault = DataFileFault()) ReportError(*fault);
         }
+        said = host.ProgramOutput();
     }
-    if (options.errorDialog && code != 0 && !ReportedErrors().empty()) {
-        ShowErrorDialog(ErrorDialogText(ReportedErrors(), DataFolders()));
+    if (options.errorDialog && code != 0) {
+        ShowErrorDialog(ErrorDialogText(said, ReportedErrors(), DataFolders()));
     }
     // Once started, the audio library is left to the end of the process (see CloseSound).
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {

@@ -261,6 +261,14 @@ class Gamepad(unittest.TestCase):
                     picture = now
                 send("axis leftx 0")
                 self.assertGreaterEqual(changes, 3, "steps while the stick was held")
+                # The repeats typed ahead are walked first, as a held key's are; a key pressed
+                # while the BIOS buffer is full is lost, so the walk has to end first.
+                still = 0
+                while still < 3:
+                    time.sleep(0.2)
+                    now = game.capture()
+                    still = still + 1 if now.rows == picture.rows else 0
+                    picture = now
 
                 menu_ready = lambda p: (views.has_frame(p, MenuBox, self.frame) and
                                         views.highlighted_line(p, self.data) == 1)

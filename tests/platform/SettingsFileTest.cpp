@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorDialog.h"
 #include "platform/HostOptions.h"
 #include "platform/InputMap.h"
 #include "platform/Printable.h"
@@ -381,6 +382,20 @@ TEST(Printable, ControlBytesEscapedHangulKept) {
     EXPECT_EQ(platform::Printable("\xC0\xAF"), "\\xC0\\xAF") << "an overlong slash";
     EXPECT_EQ(platform::Printable("back\\slash"), "back\\\\slash");
     EXPECT_EQ(platform::Printable(std::string(300, 'x'), 10), "xxxxxxxxxx...");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ErrorDialog, TheSameWordsAndTheFoldersSearched) {
+    EXPECT_EQ(platform::ErrorDialogText("Initializing Map...\r\nFile not found : KUVO.DAT\r\n",
+                                        {"cannot find KUVO.DAT; looked in: ., /opt/kuvo",
+                                         "bad \x1B byte"},
+                                        {"", "/opt/kuvo"}),
+              "Initializing Map...\nFile not found : KUVO.DAT\n"
+              "cannot find KUVO.DAT; looked in: ., /opt/kuvo\nbad \\x1B byte\n"
+              "\nData folders searched:\n  the current folder\n  /opt/kuvo\n");
 }
 
 }  // namespace
