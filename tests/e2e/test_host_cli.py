@@ -141,6 +141,16 @@ class PlainWords(unittest.TestCase):
         self.assertEqual(len(err), 1, err)
         self.assertRegex(err[0], r"^kuvo: no display could be opened; set DISPLAY .*WAYLAND_DISPLAY")
 
+    def test_an_error_dialog_with_no_display_to_show_it_on_never_waits(self):
+        # A desktop start with no display at all: the words go to standard error as always,
+        # and the program ends at once, with the same code.
+        for args in (["--error-dialog"], ["--error-dialog", "--data", folder("dialog-empty")]):
+            plain = run([a for a in args if a != "--error-dialog"], video=None, seconds=10)
+            result = run(args, video=None, seconds=10)
+            self.assertFalse(result[3], "ended by itself")
+            self.assertEqual(result[:3], plain[:3], args)
+            self.assertEqual(result[0], 1)
+
     def test_no_audio_device(self):
         # ALSA with a configuration that names no card: what a machine without sound sees.
         conf = os.path.join(folder("alsa"), "asound.conf")
