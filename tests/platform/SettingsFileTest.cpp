@@ -389,13 +389,13 @@ TEST(Printable, ControlBytesEscapedHangulKept) {
 namespace {
 
 TEST(ErrorDialog, TheSameWordsAndTheFoldersSearched) {
-    EXPECT_EQ(platform::ErrorDialogText("Initializing Map...\r\nFile not found : KUVO.DAT\r\n",
-                                        {"cannot find KUVO.DAT; looked in: ., /opt/kuvo",
-                                         "bad \x1B byte"},
-                                        {"", "/opt/kuvo"}),
-              "Initializing Map...\nFile not found : KUVO.DAT\n"
-              "cannot find KUVO.DAT; looked in: ., /opt/kuvo\nbad \\x1B byte\n"
-              "\nData folders searched:\n  the current folder\n  /opt/kuvo\n");
+    EXPECT_EQ(
+        platform::ErrorDialogText(
+            "Initializing Map...\r\nFile not found : KUVO.DAT\r\n",
+            {"cannot find KUVO.DAT; looked in: ., /opt/kuvo", "bad \x1B byte"}, {"", "/opt/kuvo"}),
+        "Initializing Map...\nFile not found : KUVO.DAT\n"
+        "cannot find KUVO.DAT; looked in: ., /opt/kuvo\nbad \\x1B byte\n"
+        "\nData folders searched:\n  the current folder\n  /opt/kuvo\n");
 }
 
 }  // namespace
