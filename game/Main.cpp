@@ -7,9 +7,11 @@
 
 #include "game/Game.h"
 #include "platform/DataFiles.h"
+#include "platform/ErrorDialog.h"
 #include "platform/HostOptions.h"
 #include "platform/OplEmulator.h"
 #include "platform/SdlHost.h"
+#include "platform/StateFile.h"
 
 namespace {
 
@@ -28,15 +30,23 @@ std::string ExecutableFolder() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const platform::ParsedOptions parsed =
+    platform::ParsedOptions parsed =
         platform::ParseHostOptions(args, platform::DefaultConfigFile());
+    std::fputs(parsed.warnings.c_str(), stderr);
     if (parsed.exitCode) {
         std::fputs(parsed.out.c_str(), stdout);
         std::fputs(parsed.err.c_str(), stderr);
+        if (*parsed.exitCode != 0 && parsed.options.errorDialog) {
+            platform::ShowErrorDialog(parsed.err);
+        }
         return *parsed.exitCode;
     }
-    platform::SetDataFolders(
-        platform::DataSearchFolders(parsed.options.dataDir, ExecutableFolder()));
-    platform::SelectOplEmulator(parsed.options.opl);
-    return platform::RunOnSdlHost(&ProgramEntry, parsed.options);
+    platform::HostOptions& options = parsed.options;
+    if (options.state) {
+        platform::ApplyState(platform::ReadState(platform::DefaultStateFile()), parsed.given,
+                             options);
+    }
+    platform::SetDataFolders(platform::DataSearchFolders(options.dataDir, ExecutableFolder()));
+    platform::SelectOplEmulator(options.opl);
+    return platform::RunOnSdlHost(&ProgramEntry, options);
 }

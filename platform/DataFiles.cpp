@@ -15,6 +15,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/ErrorLog.h"
+
 namespace platform {
 namespace {
 
@@ -143,8 +145,7 @@ std::optional<std::string> FindDataFile(std::string_view name) {
 std::FILE* OpenDataFile(std::string_view name) {
     const std::optional<std::string> path = FindDataFile(name);
     if (!path && name.find('/') != std::string_view::npos) {
-        std::fprintf(stderr, "kuvo: cannot find %.*s\n", static_cast<int>(name.size()),
-                     name.data());
+        ReportError("cannot find " + std::string(name));
         return nullptr;
     }
     if (!path) {
@@ -156,14 +157,14 @@ std::FILE* OpenDataFile(std::string_view name) {
             looked += (looked.empty() ? "" : ", ") + s;
             shown.push_back(std::move(s));
         }
-        std::fprintf(stderr, "kuvo: cannot find %.*s; looked in: %s\n",
-                     static_cast<int>(name.size()), name.data(), looked.c_str());
+        ReportError("cannot find " + std::string(name) + "; looked in: " + looked);
         return nullptr;
     }
     const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
-        std::fprintf(stderr, "kuvo: cannot read %s: %s\n", path->c_str(), std::strerror(errno));
+        const int error = errno;
+        ReportError("cannot read " + *path + ": " + std::strerror(error));
         if (fd >= 0) ::close(fd);
         return nullptr;
     }

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop host's settings: from the command line and from kuvo.conf (one `name = value` a
-// line, the same names as the long options). The command line wins over the file. With
-// neither, every setting is what the program has always done.
+// line, the same names as the long options, and [keys] and [gamepad] sections for the input
+// map). The command line wins over the file. With neither, every setting is what the program
+// has always done.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/InputMap.h"
 #include "platform/OplEmulator.h"
 #include "platform/SoundCard.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 
@@ -30,6 +34,11 @@ struct HostOptions {
     bool osd = true;  // the host's on-screen notices and hint; --no-osd turns them off
     OplEmulator opl = OplEmulator::Nuked;
     SoundCard soundCard = SoundCard::SoundBlaster;
+    bool state = true;         // read and write the remembered state; --no-state: neither
+    bool errorDialog = false;  // a fatal start-up error is shown in a message box too
+    InputMap input;
+    // Where the window was at the last exit, from the remembered state only.
+    std::optional<std::pair<int, int>> windowPosition;
 };
 
 struct ParsedOptions {
@@ -39,6 +48,12 @@ struct ParsedOptions {
     std::optional<int> exitCode;
     std::string out;
     std::string err;
+    // Lines for standard error when the program goes on all the same (a settings file that
+    // cannot be read: the defaults stand).
+    std::string warnings;
+    // The settings the command line or the settings file gave, by their long names: these win
+    // over the remembered state.
+    std::set<std::string> given;
 };
 
 // Exit code for an unknown option or a bad value.
@@ -47,10 +62,8 @@ constexpr int UsageExitCode = 2;
 // `configFile` need not exist; a file that does is read before the command line applies.
 ParsedOptions ParseHostOptions(const std::vector<std::string>& args, const std::string& configFile);
 
-// $XDG_CONFIG_HOME/kuvo/kuvo.conf, or ~/.config/kuvo/kuvo.conf.
-std::string DefaultConfigFile();
-// $XDG_DATA_HOME/kuvo/captures, or ~/.local/share/kuvo/captures.
-std::string DefaultCaptureDir();
+// The names a settings file may set outside its sections.
+std::vector<std::string> SettingNames();
 
 // The data folders in search order: the current folder, the executable's folder, the
 // installed data folder, then $XDG_DATA_HOME and each of $XDG_DATA_DIRS with /kuvo added; or

@@ -25,4 +25,9 @@ PictureRect PlacePicture(int outputWidth, int outputHeight, Scaling scaling) {
     return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
+int LargestWindowScale(int usableWidth, int usableHeight) {
+    constexpr int TitleBar = 40;
+    return std::max(1, std::min(usableWidth / 640, (usableHeight - TitleBar) / 480));
+}
+
 }  // namespace platform

@@ -19,4 +19,8 @@ struct PictureRect {
 // than 640 x 480 gets the picture shrunk to fit instead. Fit: as large as fits at 4:3.
 PictureRect PlacePicture(int outputWidth, int outputHeight, Scaling scaling);
 
+// The largest whole scale whose window fits a display's usable area with room for a title bar
+// (at least 1).
+int LargestWindowScale(int usableWidth, int usableHeight);
+
 }  // namespace platform

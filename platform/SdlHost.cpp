@@ -15,13 +15,20 @@
 
 #include "platform/BiosClock.h"
 #include "platform/DataFiles.h"
+#include "platform/ErrorDialog.h"
+#include "platform/ErrorLog.h"
+#include "platform/Gamepads.h"
+#include "platform/InputMap.h"
 #include "platform/Machine.h"
 #include "platform/Recorder.h"
 #include "platform/Scaling.h"
 #include "platform/SdlKeys.h"
 #include "platform/SoundOutput.h"
 #include "platform/SoundSystem.h"
+#include "platform/StateFile.h"
+#include "platform/TestPad.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowPlace.h"
 #ifdef KUVO_HAVE_WINDOW_ICON
 #include "platform/WindowIcon.h"
 #endif
@@ -44,8 +51,13 @@ class SdlHost final : public Host {
         : options_(options),
           machine_(*this),
           sound_(machine_.Ports(), machine_.Processor()),
-          recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir) {}
+          recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir),
+          gamepads_(
+              options_.input, [this](Action action) { Do(action, false); },
+              [this](const std::string& text) { Notice(text); }) {}
     ~SdlHost() override { CloseDisplay(); }
+
+    void StartGamepads() { gamepads_.Start(); }
 
     Machine& GetMachine() { return machine_; }
     SoundSystem& Sound() { return sound_; }
@@ -80,9 +92,9 @@ class SdlHost final : public Host {
         if (!TryOpenDisplay()) {
             CloseDisplay();
             if (!saidNoDisplay_) {
-                std::fprintf(stderr,
-                             "kuvo: no display could be opened; set DISPLAY (X11) or "
-                             "WAYLAND_DISPLAY (Wayland) to a running display server\n");
+                ReportError(
+                    "no display could be opened; set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
+                    "to a running display server");
                 saidNoDisplay_ = true;
             }
             return false;
@@ -95,6 +107,7 @@ class SdlHost final : public Host {
         // The audio library starts up on its own thread; SDL's set-up and shut-down are not
         // to overlap.
         TellNoSound(FinishOpeningSound());
+        SaveState();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -111,7 +124,12 @@ class SdlHost final : public Host {
         if (ShowIfChanged()) KeepPace();
     }
 
+    // The end of what the program wrote, for an error dialog.
+    const std::string& ProgramOutput() const { return said_; }
+
     bool WriteStandardOutput(std::string_view bytes) override {
+        said_.append(bytes.substr(bytes.size() - std::min(bytes.size(), SaidKept)));
+        if (said_.size() > SaidKept) said_.erase(0, said_.size() - SaidKept);
         const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         return std::fflush(stdout) == 0 && ok;
     }
@@ -143,20 +161,15 @@ class SdlHost final : public Host {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
         if (!RealDisplay()) return false;
-        int scale = options_.scale;
-        SDL_Rect usable{};
-        if (scale == 0) {
-            scale = 2;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-                scale = std::max(1, std::min(usable.w / 640, (usable.h - 40) / 480));
-            }
-        }
-        window_ =
-            SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const WindowPlace place = PlaceWindow(options_);
+        scale_ = place.scale;
+        scaleChosen_ = options_.scale != 0;
+        window_ = SDL_CreateWindow(Title, place.x, place.y, 640 * scale_, 480 * scale_,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) return false;
-        windowedWidth_ = 640 * scale;
-        windowedHeight_ = 480 * scale;
+        gamepads_.SetRepeat(KeyboardRepeat(window_));
+        windowedWidth_ = 640 * scale_;
+        windowedHeight_ = 480 * scale_;
         SetIcon();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -173,6 +186,7 @@ class SdlHost final : public Host {
         shownTitle_.clear();
         UpdateTitle();
         if (options_.fullscreen) ToggleFullscreen();
+        if (!place.note.empty()) Notice(place.note);
         return true;
     }
 
@@ -260,6 +274,8 @@ class SdlHost final : public Host {
     }
 
     void AfterEvents() {
+        testPad_.Poll();
+        gamepads_.Tick(Clock::now());
         recorder_.Drain();
         TellNoSound(SoundOpeningState());
         UpdateTitle();
@@ -274,13 +290,17 @@ class SdlHost final : public Host {
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keysym& key = event.key.keysym;
-                if (HostKey(key, event.key.repeat != 0)) break;
+                if (const auto action = options_.input.ForKey(key.sym, ChordModifiers(key.mod))) {
+                    Do(*action, event.key.repeat != 0);
+                    break;
+                }
                 // A paused machine takes no keys.
                 if (Paused()) break;
                 if (auto stroke = TranslateKey(key)) machine_.Keyboard().Push(*stroke);
                 break;
             }
             default:
+                gamepads_.Handle(event);
                 break;
         }
     }
@@ -304,35 +324,100 @@ class SdlHost final : public Host {
         }
     }
 
-    // The host's own keys; true when `key` was one. They never reach the BIOS buffer.
-    bool HostKey(const SDL_Keysym& key, bool repeat) {
-        const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-        const bool alt = (key.mod & KMOD_ALT) != 0;
-        const SDL_Scancode code = key.scancode;
-        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt) {
-            if (!repeat) ToggleFullscreen();
-        } else if (code == SDL_SCANCODE_PAUSE) {
-            if (!repeat) SetPaused(!pausedByUser_, pausedByFocus_);
-        } else if (ctrl && code == SDL_SCANCODE_F5) {
-            if (!repeat) Tell(recorder_.Screenshot(machine_));
-        } else if (ctrl && !alt && code == SDL_SCANCODE_F6) {
-            if (!repeat) Tell(recorder_.ToggleWav(SoundOpen(), SoundRateHz()));
-        } else if (ctrl && alt && code == SDL_SCANCODE_F7) {
-            if (!repeat) Tell(recorder_.ToggleDro(SoundOpen() ? &sound_ : nullptr));
-        } else if (ctrl && code == SDL_SCANCODE_F8) {
-            if (!repeat) {
+    // An action of a key or a pad: a game key for the BIOS buffer, or one of the host's own,
+    // which never reaches the program.
+    void Do(Action action, bool repeat) {
+        if (const auto stroke = GameKeystroke(action)) {
+            // A paused machine takes no keys.
+            if (!Paused()) machine_.Keyboard().Push(*stroke);
+            return;
+        }
+        if (repeat && action != Action::VolumeDown && action != Action::VolumeUp) return;
+        switch (action) {
+            case Action::Help:
+                ToggleHelp();
+                break;
+            case Action::Fullscreen:
+                ToggleFullscreen();
+                break;
+            case Action::Pause:
+                SetPaused(!pausedByUser_, pausedByFocus_);
+                break;
+            case Action::Screenshot:
+                Tell(recorder_.Screenshot(machine_));
+                break;
+            case Action::SoundCapture:
+                Tell(recorder_.ToggleWav(SoundOpen(), SoundRateHz()));
+                break;
+            case Action::FmCapture:
+                Tell(recorder_.ToggleDro(SoundOpen() ? &sound_ : nullptr));
+                break;
+            case Action::Mute:
                 userMuted_ = !userMuted_;
                 ApplyMute();
-            }
-        } else if (ctrl && (key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS)) {
-            ChangeVolume(-VolumeStep);
-        } else if (ctrl &&
-                   (key.sym == SDLK_EQUALS || key.sym == SDLK_PLUS || key.sym == SDLK_KP_PLUS)) {
-            ChangeVolume(VolumeStep);
-        } else {
-            return false;
+                break;
+            case Action::VolumeDown:
+                ChangeVolume(-VolumeStep);
+                break;
+            case Action::VolumeUp:
+                ChangeVolume(VolumeStep);
+                break;
+            case Action::ScaleDown:
+                StepScale(-1);
+                break;
+            case Action::ScaleUp:
+                StepScale(1);
+                break;
+            default:
+                break;
         }
-        return true;
+    }
+
+    // The F1 overlay with the keys and the menu's gloss.
+    void ToggleHelp() {}
+
+    // A window one scale larger or smaller, as far as the display allows; in full screen the
+    // new size is the one the window goes back to.
+    void StepScale(int step) {
+        if (window_ == nullptr) return;
+        SDL_Rect usable{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        const int most = SDL_GetDisplayUsableBounds(display, &usable) == 0
+                             ? LargestWindowScale(usable.w, usable.h)
+                             : 16;
+        const int next = std::clamp(scale_ + step, 1, std::min(most, 16));
+        scaleChosen_ = true;
+        if (next == scale_) {
+            Notice("scale " + std::to_string(scale_) + "x" +
+                   (step > 0 ? " (the largest that fits)" : " (the smallest)"));
+            return;
+        }
+        scale_ = next;
+        windowedWidth_ = 640 * scale_;
+        windowedHeight_ = 480 * scale_;
+        if (!fullscreen_) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        Notice("scale " + std::to_string(scale_) + "x");
+        Redraw();
+    }
+
+    // What is remembered for the next start, unless --no-state.
+    void SaveState() {
+        if (window_ == nullptr || !options_.state) return;
+        RememberedState state;
+        state.volumePercent = SoundVolume();
+        state.mute = userMuted_;
+        state.scale = scaleChosen_ ? scale_ : 0;
+        state.scaling = options_.scaling;
+        state.fullscreen = fullscreen_;
+        int x = windowedX_;
+        int y = windowedY_;
+        if (!fullscreen_) SDL_GetWindowPosition(window_, &x, &y);
+        if (x != SDL_WINDOWPOS_CENTERED && y != SDL_WINDOWPOS_CENTERED) {
+            state.windowPosition = std::pair{x, y};
+        }
+        if (const auto wrong = WriteState(DefaultStateFile(), state); !wrong.empty()) {
+            std::fprintf(stderr, "kuvo: %s\n", wrong.c_str());
+        }
     }
 
     void ChangeVolume(int step) {
@@ -367,6 +452,12 @@ class SdlHost final : public Host {
     void Tell(const Recorder::Note& note) {
         std::fprintf(stderr, "kuvo: %s\n", note.line.c_str());
         Show(note.title);
+    }
+
+    // A notice for the player: on standard error and, for a few seconds, on screen.
+    void Notice(const std::string& text) {
+        std::fprintf(stderr, "kuvo: %s\n", text.c_str());
+        Show(text);
     }
 
     // A short message in the title for a few seconds.
@@ -490,6 +581,12 @@ class SdlHost final : public Host {
     Machine machine_;
     SoundSystem sound_;  // the timer and interrupt controller, and the chips once audio opens
     Recorder recorder_;
+    Gamepads gamepads_;
+    TestPad testPad_;
+    static constexpr std::size_t SaidKept = 2048;
+    std::string said_;
+    int scale_ = 1;             // the window's whole scale
+    bool scaleChosen_ = false;  // asked for, or stepped: remembered as such, not as "largest"
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -525,9 +622,11 @@ int RunOnSdlHost(int (*program)(), const HostOptions& options) {
         return 1;
     }
     int code = 0;
+    std::string said;
     {
         SdlHost host(options);
         host.StartSound();
+        host.StartGamepads();
         try {
             code = program();
         } catch (const ProgramExit& exit) {
@@ -537,8 +636,12 @@ int RunOnSdlHost(int (*program)(), const HostOptions& options) {
         host.FinishCaptures();
         CloseSound();
         if (code == ErrorFileRead) {
-            if (auto fault = DataFileFault()) std::fprintf(stderr, "kuvo: %s\n", fault->c_str());
+            if (auto fault = DataFileFault()) ReportError(*fault);
         }
+        said = host.ProgramOutput();
+    }
+    if (options.errorDialog && code != 0) {
+        ShowErrorDialog(ErrorDialogText(said, ReportedErrors(), DataFolders()));
     }
     // Once started, the audio library is left to the end of the process (see CloseSound).
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/InputMap.h"
 #include "platform/KeyboardBuffer.h"
 
 namespace platform {
@@ -113,6 +114,14 @@ std::optional<Keystroke> TranslateKey(const SDL_Keysym& key) {
         return Keystroke{static_cast<std::uint8_t>(c), k.scan};
     }
     return std::nullopt;
+}
+
+std::uint8_t ChordModifiers(Uint16 mod) {
+    std::uint8_t modifiers = 0;
+    if ((mod & KMOD_CTRL) != 0) modifiers |= ModCtrl;
+    if ((mod & KMOD_ALT) != 0) modifiers |= ModAlt;
+    if ((mod & KMOD_SHIFT) != 0) modifiers |= ModShift;
+    return modifiers;
 }
 
 }  // namespace platform

@@ -12,4 +12,7 @@ namespace platform {
 
 std::optional<Keystroke> TranslateKey(const SDL_Keysym& key);
 
+// SDL's modifier state as the input map's chord modifiers (ModCtrl, ModAlt, ModShift).
+std::uint8_t ChordModifiers(Uint16 mod);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -27,6 +28,23 @@ bool WindowIsManaged(SDL_Window* window) {
     const bool managed = status == Success && type == XA_WINDOW && count == 1;
     if (data != nullptr) XFree(data);
     return managed;
+}
+
+Gamepads::Repeat KeyboardRepeat(SDL_Window* window) {
+    Gamepads::Repeat repeat;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return repeat;
+    }
+    unsigned delayMs = 0;
+    unsigned intervalMs = 0;
+    if (XkbGetAutoRepeatRate(info.info.x11.display, XkbUseCoreKbd, &delayMs, &intervalMs) &&
+        delayMs > 0 && intervalMs > 0) {
+        repeat.delay = std::chrono::milliseconds(delayMs);
+        repeat.interval = std::chrono::milliseconds(intervalMs);
+    }
+    return repeat;
 }
 
 }  // namespace platform

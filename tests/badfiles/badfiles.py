@@ -158,7 +158,8 @@ def environment(folder):
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
     env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(folder, AudioFile),
-               XDG_CONFIG_HOME=os.path.join(folder, "config"))
+               XDG_CONFIG_HOME=os.path.join(folder, "config"),
+               XDG_STATE_HOME=os.path.join(folder, "state"))
     # A sanitizer's report must not pass for the program's own exit code 1. Leaks are left to
     # the headless tests: the libraries SDL loads for its drivers keep blocks to the end.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "exitcode=86",

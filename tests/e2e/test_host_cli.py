@@ -45,7 +45,8 @@ def run(args=(), cwd=None, executable=None, video="offscreen", audio="dummy", en
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER",
                          "SDL_AUDIODRIVER")}
     base.update(XDG_CONFIG_HOME=os.path.join(cwd, "config"),
-                XDG_DATA_HOME=os.path.join(cwd, "data"), XDG_DATA_DIRS=os.path.join(cwd, "none"))
+                XDG_DATA_HOME=os.path.join(cwd, "data"), XDG_DATA_DIRS=os.path.join(cwd, "none"),
+                XDG_STATE_HOME=os.path.join(cwd, "state"))
     if video:
         base["SDL_VIDEODRIVER"] = video
     if audio:
@@ -149,6 +150,16 @@ class PlainWords(unittest.TestCase):
         self.assertEqual((code, out), (1, [Start, b"VESA DRIVER not found."]))
         self.assertEqual(len(err), 1, err)
         self.assertRegex(err[0], r"^kuvo: no display could be opened; set DISPLAY .*WAYLAND_DISPLAY")
+
+    def test_an_error_dialog_with_no_display_to_show_it_on_never_waits(self):
+        # A desktop start with no display at all: the words go to standard error as always,
+        # and the program ends at once, with the same code.
+        for args in (["--error-dialog"], ["--error-dialog", "--data", folder("dialog-empty")]):
+            plain = run([a for a in args if a != "--error-dialog"], video=None, seconds=10)
+            result = run(args, video=None, seconds=10)
+            self.assertFalse(result[3], "ended by itself")
+            self.assertEqual(result[:3], plain[:3], args)
+            self.assertEqual(result[0], 1)
 
     def test_no_audio_device(self):
         # ALSA with a configuration that names no card: what a machine without sound sees.

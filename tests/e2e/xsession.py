@@ -199,7 +199,8 @@ class Game:
         os.makedirs(self.work_dir, exist_ok=True)
         env = self.server.env() if self.server else clean_environment()
         env.update(XDG_CONFIG_HOME=os.path.join(self.work_dir, "config"),
-                   XDG_DATA_HOME=os.path.join(self.work_dir, "data"))
+                   XDG_DATA_HOME=os.path.join(self.work_dir, "data"),
+                   XDG_STATE_HOME=os.path.join(self.work_dir, "state"))
         env.update(self.extra_env)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(

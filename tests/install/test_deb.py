@@ -205,7 +205,10 @@ if __name__ == "__main__":
             os.makedirs(self.work_dir, exist_ok=True)
             with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
                 self.process = subprocess.Popen(
-                    self.command, cwd="/", env=self.server.env(), stdin=subprocess.DEVNULL,
+                    self.command, cwd="/",
+                    env=dict(self.server.env(),
+                             XDG_STATE_HOME=os.path.join(self.work_dir, "state")),
+                    stdin=subprocess.DEVNULL,
                     stdout=out, stderr=err, start_new_session=True)
             return self
 

@@ -99,8 +99,9 @@ class InstallTree(unittest.TestCase):
     def test_desktop_entry_metainfo_and_icons_name_each_other(self):
         entry = desktop_entry(os.path.join(self.staged, "share/applications/%s.desktop" % AppId))
         self.assertEqual(entry["Icon"], AppId)
-        # The menu starts the installed game wherever PATH points.
-        self.assertEqual(entry["Exec"], os.path.join(Prefix, BinDir, "kuvo"))
+        # The menu starts the installed game wherever PATH points, and a start-up error opens
+        # a dialog: there is no terminal to read it in.
+        self.assertEqual(entry["Exec"], os.path.join(Prefix, BinDir, "kuvo") + " --error-dialog")
         with open(os.path.join(self.staged, "share/metainfo/%s.metainfo.xml" % AppId),
                   encoding="utf-8") as f:
             metainfo = f.read()

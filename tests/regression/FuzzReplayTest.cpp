@@ -26,6 +26,9 @@ extern "C" int KuvoFuzzGameKeys(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzGraphicsLoad(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzFontsLoad(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzSongLoad(const std::uint8_t* data, std::size_t size);
+#ifdef KUVO_REPLAY_SETTINGS
+extern "C" int KuvoFuzzSettings(const std::uint8_t* data, std::size_t size);
+#endif
 
 namespace {
 
@@ -69,12 +72,23 @@ TEST_P(Replay, EveryKeptInputIsHandled) {
     fuzzsupport::ReleaseLoaderHost();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fuzz, Replay,
-    testing::Values(Target{"graphics_data", KuvoFuzzGraphicsData}, Target{"fonts", KuvoFuzzFonts},
-                    Target{"song", KuvoFuzzSong}, Target{"game_keys", KuvoFuzzGameKeys},
-                    Target{"graphics_load", KuvoFuzzGraphicsLoad},
-                    Target{"fonts_load", KuvoFuzzFontsLoad}, Target{"song_load", KuvoFuzzSongLoad}),
-    [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
+std::vector<Target> Targets() {
+    std::vector<Target> targets{{"graphics_data", KuvoFuzzGraphicsData},
+                                {"fonts", KuvoFuzzFonts},
+                                {"song", KuvoFuzzSong},
+                                {"game_keys", KuvoFuzzGameKeys},
+                                {"graphics_load", KuvoFuzzGraphicsLoad},
+                                {"fonts_load", KuvoFuzzFontsLoad},
+                                {"song_load", KuvoFuzzSongLoad}};
+#ifdef KUVO_REPLAY_SETTINGS
+    targets.push_back({"settings", KuvoFuzzSettings});
+#endif
+    return targets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, testing::ValuesIn(Targets()),
+                         [](const testing::TestParamInfo<Target>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
