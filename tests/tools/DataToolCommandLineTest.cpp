@@ -50,7 +50,7 @@ TEST(DataToolCommandLine, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
         {"--help", true, "unpack"},
         {"pack --help", true, "DIR"},
         {"--version", true, version},
-        {"", false, "A subcommand (paint, unpack or pack) is required"},
+        {"", false, "A subcommand (paint, unpack, pack, measure or compare) is required"},
         {"--bogus", false, "--bogus"},
         {"paint out.dat --bogus", false, "--bogus"},
         {"paint", false, "OUT.DAT is required"},
