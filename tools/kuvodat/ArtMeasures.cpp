@@ -83,7 +83,7 @@ Eyes EyesOf(const IndexedImage& frame) {
                 const auto [px, py] = todo.back();
                 todo.pop_back();
                 ++eyes.pixels;
-                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = px + dx;
                     const int ny = py + dy;
                     if (frame.At(nx, ny) != EyeColour) continue;
@@ -97,25 +97,35 @@ Eyes EyesOf(const IndexedImage& frame) {
     return eyes;
 }
 
+namespace {
+
+// The staff and its gem swing with the hand, apart from the body.
+bool Held(std::uint8_t c) {
+    return (c >= StaffRamp.first && c < StaffRamp.first + StaffRamp.count) ||
+           (c >= GemRamp.first && c < GemRamp.first + GemRamp.count);
+}
+
+}  // namespace
+
 int BodyTopRow(const IndexedImage& frame) {
-    const auto held = [](std::uint8_t c) {
-        return (c >= StaffRamp.first && c < StaffRamp.first + StaffRamp.count) ||
-               (c >= GemRamp.first && c < GemRamp.first + GemRamp.count);
-    };
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {
             const std::uint8_t c = frame.At(x, y);
-            if (c == Transparent || c == ShadowColour || c == InkColour || held(c)) continue;
+            if (c == Transparent || c == ShadowColour || c == InkColour || Held(c)) continue;
             return y;
         }
     return frame.height;
 }
 
-int PixelsChangedAbove(const IndexedImage& a, const IndexedImage& b, int lastRow) {
+int BodyPixelsChanged(const IndexedImage& rest, const IndexedImage& step) {
+    const int bob = BodyTopRow(step) - BodyTopRow(rest);
     int changed = 0;
-    for (int y = 0; y <= lastRow; ++y)
-        for (int x = 0; x < std::max(a.width, b.width); ++x)
-            if (a.At(x, y) != b.At(x, y)) ++changed;
+    for (int y = 0; y < FootRow - 14; ++y)
+        for (int x = 0; x < std::max(rest.width, step.width); ++x) {
+            const std::uint8_t a = rest.At(x, y);
+            const std::uint8_t b = step.At(x, y + bob);
+            if (a != b && !Held(a) && !Held(b)) ++changed;
+        }
     return changed;
 }
 
@@ -150,12 +160,10 @@ std::string DescribeArt(const Artwork& art) {
                 out += line;
             }
             const int rest = BodyTopRow(frame(0, facing));
-            // Rows above the hem: what moves there is the body, not the feet.
-            const int hem = FootRow - 8;
             std::snprintf(line, sizeof line, ", bob %+d %+d px, body pixels changed %d %d\n",
                           BodyTopRow(frame(1, facing)) - rest, BodyTopRow(frame(2, facing)) - rest,
-                          PixelsChangedAbove(frame(0, facing), frame(1, facing), hem),
-                          PixelsChangedAbove(frame(0, facing), frame(2, facing), hem));
+                          BodyPixelsChanged(frame(0, facing), frame(1, facing)),
+                          BodyPixelsChanged(frame(0, facing), frame(2, facing)));
             out += line;
         }
     }

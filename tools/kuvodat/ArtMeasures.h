@@ -35,8 +35,10 @@ Eyes EyesOf(const IndexedImage& frame);
 // (the staff and its gem), which swing on their own.
 int BodyTopRow(const IndexedImage& frame);
 
-// Pixels that differ between two frames in rows 0..lastRow.
-int PixelsChangedAbove(const IndexedImage& a, const IndexedImage& b, int lastRow);
+// Pixels of the upper body (rows above FootRow - 14: shoulders, arms, belt) that differ between a
+// frame at rest and one in a step, leaving out what the hand holds up. The step is first lifted
+// by its bob, so that what counts is how the body is posed, not that all of it sinks by a pixel.
+int BodyPixelsChanged(const IndexedImage& rest, const IndexedImage& step);
 
 // A few lines of text with these figures for every tile and frame of `art`.
 std::string DescribeArt(const Artwork& art);

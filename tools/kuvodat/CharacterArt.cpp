@@ -30,7 +30,9 @@ Pose MakePose(int step, int facing) {
     p.sx = (facing == 0 || facing == 2) ? -1 : 1;
     p.front = facing < 2;
     p.stride = step == 0 ? 0.0 : (step == 1 ? 1.0 : -1.0);
-    p.bob = step == 0 ? 0.0 : 1.0;
+    // One whole pixel: a body that sinks by a fraction of one comes out of the raster a row
+    // lower in some parts and not in others.
+    p.bob = step == 0 ? 0.0 : 1.0 / FigureScale;
     p.fwd = {0.9 * p.sx, p.front ? 0.45 : -0.45};
     p.nearSide = p.front ? -p.sx : p.sx;
     return p;

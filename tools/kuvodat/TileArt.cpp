@@ -144,7 +144,7 @@ double GrassWash(double u, double v, std::uint32_t seed) {
 void PaintGrass(IndexedImage& img, std::uint32_t seed) {
     ForEachFacePixel([&](int x, int y) {
         const double wash = GrassWash(FaceU(x, y), FaceV(x, y), seed);
-        img.Set(x, y, GrassRamp.Shade(static_cast<int>(std::floor(3.5 + 1.7 * wash))));
+        img.Set(x, y, GrassRamp.Shade(static_cast<int>(std::floor(3.6 + 1.7 * wash))));
     });
     TopPainter top(img);
     ScatterOverFace(4, seed + 7, [&](int x, int y, int) {
