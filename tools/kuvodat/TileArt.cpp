@@ -155,9 +155,9 @@ void PaintGrass(IndexedImage& img, std::uint32_t seed) {
     });
 }
 
-// Pebbles, lit from the upper left with a shadow to the lower right.
-constexpr Mark Pebble{{"53", "10"}};
-constexpr Mark SmallPebble{{"4", "0"}};
+// Pebbles, lit from the upper left; each casts a shadow on the row below it.
+constexpr Mark Pebble{{"53"}};
+constexpr Mark SmallPebble{{"4"}};
 
 // Dirt runs to the edges of the cell, so that neighbouring cells of it make one stretch of
 // ground: trodden clods in pairs of pixels, pebbles and a few blades that won back the soil.
@@ -176,11 +176,11 @@ void PaintDirt(IndexedImage& img, std::uint32_t seed) {
         if (k % 4 == 3) return;
         if (k % 2 == 0) {
             Stamp(top, Pebble, x, y, StoneRamp);
-            top.Plot(x, y, DirtRamp.Shade(0));
-            top.Plot(x + 1, y, DirtRamp.Shade(1));
+            top.Plot(x, y + 1, DirtRamp.Shade(0));
+            top.Plot(x + 1, y + 1, DirtRamp.Shade(1));
         } else {
             Stamp(top, SmallPebble, x, y, StoneRamp);
-            top.Plot(x, y, DirtRamp.Shade(1));
+            top.Plot(x, y + 1, DirtRamp.Shade(1));
         }
     });
     ScatterOverFace(2, seed + 8, [&](int x, int y, int k) {
@@ -207,7 +207,7 @@ void PaintSand(IndexedImage& img, std::uint32_t seed) {
         if (k % 3 == 1) return;
         if (k % 2 == 0) {
             Stamp(top, SmallPebble, x, y, StoneRamp);
-            top.Plot(x, y, SandRamp.Shade(1));
+            top.Plot(x, y + 1, SandRamp.Shade(1));
         } else {
             top.Plot(x, y - 1, SandRamp.Shade(7));  // a shell catching the light
             top.Plot(x + 1, y - 1, SandRamp.Shade(6));
