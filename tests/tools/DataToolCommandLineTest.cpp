@@ -50,13 +50,16 @@ TEST(DataToolCommandLine, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
         {"--help", true, "unpack"},
         {"pack --help", true, "DIR"},
         {"--version", true, version},
-        {"", false, "A subcommand (paint, unpack or pack) is required"},
+        {"", false, "A subcommand (paint, unpack, pack, measure or compare) is required"},
         {"--bogus", false, "--bogus"},
         {"paint out.dat --bogus", false, "--bogus"},
         {"paint", false, "OUT.DAT is required"},
         {"unpack KUVO.DAT", false, "DIR is required"},
         {"pack no-such-folder out.dat", false, "no-such-folder/palette.gpl: no such file"},
         {"unpack no-such.dat pictures", false, "no-such.dat: no such file"},
+        {"measure no-such.dat", false, "no-such.dat: no such file"},
+        {"compare old.dat", false, "AFTER.DAT is required"},
+        {"compare no-such.dat other.dat sheet.png", false, "no-such.dat: no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -69,13 +72,18 @@ TEST(DataToolCommandLine, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
     }
 }
 
-TEST(DataToolCommandLine, PaintsUnpacksAndPacks) {
+TEST(DataToolCommandLine, PaintsUnpacksPacksMeasuresAndCompares) {
     const fs::path folder = Scratch("tool-round-trip");
     ASSERT_EQ(RunTool(folder, "paint painted.dat").exitCode, 0);
     EXPECT_TRUE(ReadBytes(folder / "painted.dat") == BuiltFile());
     ASSERT_EQ(RunTool(folder, "unpack painted.dat pictures").exitCode, 0);
     ASSERT_EQ(RunTool(folder, "pack pictures packed.dat").exitCode, 0);
     EXPECT_TRUE(ReadBytes(folder / "packed.dat") == BuiltFile());
+    const Ran measured = RunTool(folder, "measure packed.dat");
+    EXPECT_EQ(measured.exitCode, 0);
+    EXPECT_NE(measured.out.find("grass  top face: mean run"), std::string::npos) << measured.out;
+    ASSERT_EQ(RunTool(folder, "compare painted.dat packed.dat sheet.png").exitCode, 0);
+    EXPECT_TRUE(fs::exists(folder / "sheet.png"));
 
     fs::remove(folder / "pictures" / "tile-00-stone.png");
     const Ran refused = RunTool(folder, "pack pictures refused.dat");

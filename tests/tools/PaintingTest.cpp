@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/tools/PaintedArt.h"
 #include "tools/kuvodat/CharacterArt.h"
 #include "tools/kuvodat/DataFile.h"
 #include "tools/kuvodat/Palette.h"
@@ -15,15 +16,6 @@
 
 namespace kuvodat {
 namespace {
-
-const Artwork& Art() {
-    static const Artwork art = PaintArtwork();
-    return art;
-}
-
-bool InRamp(std::uint8_t colour, Ramp ramp) {
-    return colour >= ramp.first && colour < ramp.first + ramp.count;
-}
 
 bool GrassColoured(std::uint8_t colour) {
     return InRamp(colour, GrassRamp) || colour == MossDark || colour == MossLight;

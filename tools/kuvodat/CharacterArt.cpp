@@ -30,7 +30,9 @@ Pose MakePose(int step, int facing) {
     p.sx = (facing == 0 || facing == 2) ? -1 : 1;
     p.front = facing < 2;
     p.stride = step == 0 ? 0.0 : (step == 1 ? 1.0 : -1.0);
-    p.bob = step == 0 ? 0.0 : 1.0;
+    // One whole pixel: a body that sinks by a fraction of one comes out of the raster a row
+    // lower in some parts and not in others.
+    p.bob = step == 0 ? 0.0 : 1.0 / FigureScale;
     p.fwd = {0.9 * p.sx, p.front ? 0.45 : -0.45};
     p.nearSide = p.front ? -p.sx : p.sx;
     return p;
@@ -111,7 +113,9 @@ void DrawFace(Figure& f, const Pose& p, Point head, double drop, std::uint8_t br
     if (!p.front) return;
     const double mid = head.x + p.sx * 1.5;
     const double y = head.y + drop;
-    for (double ex : {mid - 2.3, mid + 1.5}) {
+    // The far eye sits nearer the middle of the head, the near one towards the cheek; both
+    // mirror with the facing, so that each view shows the same face.
+    for (double ex : {mid - p.sx * 2.3, mid + p.sx * 1.5}) {
         f.Dot(ex, y, EyeColour);
         f.Dot(ex, y, EyeColour, 0, 1);
         if (lashes) f.Dot(ex, y, EyeColour, -p.sx, 0);
@@ -121,18 +125,20 @@ void DrawFace(Figure& f, const Pose& p, Point head, double drop, std::uint8_t br
 }
 
 // Hair over the top of the head: down to the brow in front, lower towards the back of the head,
-// all of it but a sliver of cheek when seen from behind.
+// and all of it when seen from behind: a sliver of cheek beside dark hair reads as a face.
 Clip HairCap(const Pose& p, Point head, double brow) {
     return [p, head, brow](double x, double y) {
         const double ahead = (x - head.x) * p.sx;  // > 0 towards the face
-        if (!p.front) return !(ahead > 4.2 && y > head.y - 0.5);
+        if (!p.front) return true;
         return y < head.y + brow + std::max(0.0, -ahead) * 1.1;
     };
 }
 
 void DrawHair(Figure& f, const Pose& p, Point head, double r, Ramp ramp, double brow) {
-    f.Ellipse(head.x - p.sx * 0.5, head.y - 0.8, r + 0.7, r + 0.3, ramp, p.front ? 0.4 : 0.9,
-              HairCap(p, head, brow));
+    // From behind it comes down to the nape and covers the head's outline all round.
+    const double drop = p.front ? -0.8 : -0.2;
+    f.Ellipse(head.x - p.sx * 0.5, head.y + drop, r + 0.7, r + 0.3 - drop * 0.3, ramp,
+              p.front ? 0.4 : 0.9, HairCap(p, head, brow));
 }
 
 // A lock of hair from the temple down past the cheek.
@@ -202,26 +208,47 @@ void PaintDuras(Figure& f, const Pose& p) {
     f.Join(true);
     DrawHead(f, head, 6.0);
     if (p.front) {
-        // A short grey beard along the jaw: the mark of an old campaigner.
-        f.Ellipse(head.x + p.sx * 1.4, head.y + 3.2, 4.4, 3.0, GreyHairRamp, 0.6,
-                  [head](double, double y) { return y > head.y + 3.2; });
-        f.Dot(head.x + p.sx * 1.5, head.y + 3.6, SkinRamp.Shade(1));
+        // A short light-grey beard round the chin, under a moustache, with the cheeks left bare
+        // above it: the mark of an old campaigner. Kept light and off the cheeks, so that it
+        // never reads as a dark band across the face.
+        const double chin = head.x + p.sx * 1.6;
+        f.Ellipse(chin, head.y + 3.9, 3.6, 2.7, GreyHairRamp, 1.6,
+                  [head](double, double y) { return y > head.y + 3.3; });
+        f.Capsule({chin - 1.6, head.y + 2.9}, {chin + 1.6, head.y + 2.9}, 0.6, 0.6, GreyHairRamp,
+                  1.8);
     }
-    DrawHair(f, p, head, 6.0, GreyHairRamp, -1.6);
+    DrawHair(f, p, head, 6.0, GreyHairRamp, p.front ? -1.6 : 2.2);
     f.Join(false);
-    // Cropped, greying hair: a few dark strands through it.
+    if (p.front) f.Dot(head.x + p.sx * 1.6, head.y + 4.0, SkinRamp.Shade(1));
+    // Cropped, greying hair: a few dark strands through it, and from behind strands that run
+    // down the back of the head to the nape.
     for (double k : {-3.0, -0.5, 2.0})
         f.Line({head.x + k, head.y - 5.0}, {head.x + k - p.sx * 1.0, head.y - 3.2},
-               GreyHairRamp.Shade(1));
+               GreyHairRamp.Shade(2));
+    if (!p.front)
+        for (double k : {-3.4, 0.0, 3.4})
+            f.Line({head.x + k, head.y - 0.8}, {head.x + k * 0.8, head.y + 4.2},
+                   GreyHairRamp.Shade(2));
     // Red headband, its knot tails fluttering behind.
     f.Capsule({head.x - 6.0, head.y - 2.3}, {head.x + 6.0, head.y - 2.3}, 0.8, 0.8, CapeRamp, 1.0,
               [head](double x, double y) { return std::abs(x - head.x) < 6.4 && y < head.y; });
-    const double back = head.x - p.sx * 6.3;
+    // The knot sits at the back of the head: beside it in a front view, in the middle of what
+    // a view from behind shows, its tails hanging down over the hair.
     f.Join(true);
-    f.Capsule({back, head.y - 2.2}, {back - p.sx * 2.6, head.y + 1.5 + p.stride * 0.6}, 0.9, 0.6,
-              CapeRamp, 0.4);
-    f.Capsule({back, head.y - 2.2}, {back - p.sx * 3.2, head.y - 0.2 - p.stride * 0.5}, 0.8, 0.5,
-              CapeRamp, 0.6);
+    if (p.front) {
+        const double back = head.x - p.sx * 6.3;
+        f.Capsule({back, head.y - 2.2}, {back - p.sx * 2.6, head.y + 1.5 + p.stride * 0.6}, 0.9,
+                  0.6, CapeRamp, 0.4);
+        f.Capsule({back, head.y - 2.2}, {back - p.sx * 3.2, head.y - 0.2 - p.stride * 0.5}, 0.8,
+                  0.5, CapeRamp, 0.6);
+    } else {
+        const double knot = head.x - p.sx * 2.4;
+        f.Ellipse(knot, head.y - 2.2, 1.3, 1.1, CapeRamp, 0.6);
+        f.Capsule({knot, head.y - 1.6}, {knot - p.sx * 2.6, head.y + 2.0 + p.stride * 0.5}, 0.8,
+                  0.6, CapeRamp, 0.3);
+        f.Capsule({knot, head.y - 1.6}, {knot - p.sx * 3.6, head.y + 0.2 - p.stride * 0.5}, 0.7,
+                  0.5, CapeRamp, 0.5);
+    }
     f.Join(false);
     DrawFace(f, p, head, 0.0, GreyHairRamp.Shade(2), false);
 }
@@ -290,8 +317,9 @@ void PaintArisha(Figure& f, const Pose& p) {
 void PaintEsna(Figure& f, const Pose& p) {
     const auto [b, cx, head, sway] = Place(p, 23.6, 0.8, 1.3);
 
-    const Limb farArm = Arm(p, 31.0, 5.4, 9.0, 1.8, false);
-    const Limb nearArm = Arm(p, 31.0, 5.4, 9.0, 1.8, true);
+    // His arms swing as far as the others' do, the staff with the near one.
+    const Limb farArm = Arm(p, 31.0, 5.4, 9.0, 2.6, false);
+    const Limb nearArm = Arm(p, 31.0, 5.4, 9.0, 2.6, true);
     // The staff goes in the near hand, whichever way he walks: in the far hand the robe would
     // hide its shaft in some steps and not in others.
     const auto staff = [&](const Limb& arm) {
@@ -301,12 +329,13 @@ void PaintEsna(Figure& f, const Pose& p) {
         const Point top{hand.x + out * 2.0, hand.y - 26.0};
         f.Capsule({hand.x + out * 1.4 + p.fwd.x * 0.6, hand.y + 12.5}, top, 0.9, 1.0, StaffRamp,
                   0.6);
+        // The gem in its gold claws, drawn pixel by pixel: a shape this small drawn from a
+        // circle comes out differently at every position of the staff.
+        const Point gem{top.x - 1.8, top.y - 5.0};
         f.Join(true);
-        f.Capsule({top.x - 1.0, top.y + 0.5}, {top.x - 2.0, top.y - 3.0}, 0.6, 0.5, GoldRamp, 0.8);
-        f.Capsule({top.x + 1.0, top.y + 0.5}, {top.x + 2.0, top.y - 3.0}, 0.6, 0.5, GoldRamp, 0.8);
+        f.Stamp(gem, {"3....3", "3....3", ".4322."}, GoldRamp, -1, 3);
+        f.Stamp(gem, {".54.", "5543", "4432", "3321", ".21."}, GemRamp);
         f.Join(false);
-        f.Ellipse(top.x, top.y - 2.6, 1.9, 2.1, GemRamp, 1.2);
-        f.Dot(top.x - 0.7, top.y - 3.8, GemRamp.Shade(5));
     };
     DrawArm(f, farArm, 2.3, RobeRamp, SkinRamp, 1.3);
 
@@ -315,14 +344,26 @@ void PaintEsna(Figure& f, const Pose& p) {
         const Limb leg = Leg(p, 44.0, 2.2, 3.0, nearLeg);
         f.Ellipse(leg.end.x + p.fwd.x * 1.3, leg.end.y + 0.4, 2.4, 1.6, LeatherRamp, -0.2);
     }
-    const std::vector<Point> robe{{cx - 5.4, 30.5 + b},    {cx + 5.4, 30.5 + b},
-                                  {cx + 6.0, 41.0 + b},    {cx + 8.6 + sway, 55.0},
-                                  {cx - 8.6 + sway, 55.0}, {cx - 6.0, 41.0 + b}};
+    // The robe walks with him: its shoulders tip against the stride, and its hem swings back
+    // and kicks out and up over the leading foot.
+    const double leadSide = p.stride > 0 ? p.nearSide : (p.stride < 0 ? -p.nearSide : 0);
+    const auto hem = [&](double side) {
+        const double kick = side == leadSide ? 1.0 : 0.0;
+        return Point{cx + side * (8.6 + 0.8 * kick) + sway, 55.0 - 1.4 * kick};
+    };
+    const double tip = 0.7 * leadSide;
+    const std::vector<Point> robe{{cx - 5.4, 30.5 + b - tip},
+                                  {cx + 5.4, 30.5 + b + tip},
+                                  {cx + 6.0, 41.0 + b},
+                                  hem(1.0),
+                                  hem(-1.0),
+                                  {cx - 6.0, 41.0 + b}};
     f.Join(true);
     f.Polygon(robe, RobeRamp, 0.3);
     f.Polygon(robe, GoldRamp, 0.4, [](double, double y) { return y > 54.0; });
     f.Join(false);
-    f.Capsule({cx - 5.8, 40.0 + b}, {cx + 5.8, 40.0 + b}, 0.9, 0.9, GoldRamp, 0.4);
+    f.Capsule({cx - 5.8, 40.0 + b - tip * 0.6}, {cx + 5.8, 40.0 + b + tip * 0.6}, 0.9, 0.9,
+              GoldRamp, 0.4);
     if (p.front) {
         const double mid = cx + p.sx * 1.8;
         f.Line({mid, 41.5 + b}, {mid + sway * 0.6, 53.0}, GoldRamp.Shade(3));

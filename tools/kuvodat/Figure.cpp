@@ -151,6 +151,23 @@ void Figure::Polygon(const std::vector<Point>& unitPoints, Ramp ramp, double bia
     }
 }
 
+void Figure::Stamp(Point at, std::initializer_list<const char*> rows, Ramp ramp, int dx, int dy) {
+    NextPart();
+    const Point p = ToPixels(at);
+    const int left = static_cast<int>(std::floor(p.x)) + dx;
+    int y = static_cast<int>(std::floor(p.y)) + dy;
+    for (const char* row : rows) {
+        for (int i = 0; row[i] != '\0'; ++i) {
+            if (row[i] < '0' || row[i] > '9' || !colour_.Contains(left + i, y)) continue;
+            const auto index = static_cast<std::size_t>(y * colour_.width + left + i);
+            colour_.pixels[index] = ramp.Shade(row[i] - '0');
+            part_[index] = current_;
+            darkest_[index] = ramp.Shade(0);
+        }
+        ++y;
+    }
+}
+
 void Figure::PaintPixel(int x, int y, std::uint8_t colour) {
     colour_.Set(x, y, colour);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "tools/kuvodat/Image.h"
@@ -37,6 +38,12 @@ class Figure {
     // Shaded like a cylinder standing upright: lit at the left of each row, dark at the right.
     void Polygon(const std::vector<Point>& points, Ramp ramp, double bias = 0,
                  const Clip& clip = {});
+    // A small hand-drawn part, one string a row from the top: '0'..'9' a shade of the ramp, any
+    // other character left out. Its top-left pixel is the pixel at `at`, or dx, dy whole pixels
+    // away from it, so that a detail too small to draw as a shape keeps its exact form in every
+    // frame.
+    void Stamp(Point at, std::initializer_list<const char*> rows, Ramp ramp, int dx = 0,
+               int dy = 0);
     // Details paint colour only and draw no lines of their own. A dot is the pixel at a point,
     // or dx, dy whole pixels away from it.
     void Dot(double x, double y, std::uint8_t colour, int dx = 0, int dy = 0);

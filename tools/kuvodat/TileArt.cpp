@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "tools/kuvodat/Noise.h"
 #include "tools/kuvodat/Palette.h"
@@ -71,111 +72,147 @@ void ForEachFacePixel(Fn&& fn) {
             if (InTopFace(x, y)) fn(x, y);
 }
 
-// Grass: dithered blades over a slow wash of light and shade, with tufts and a few flowers.
-void PaintGrass(IndexedImage& img, std::uint32_t seed, bool flowers) {
-    ForEachFacePixel([&](int x, int y) {
-        const double u = FaceU(x, y);
-        const double v = FaceV(x, y);
-        const double wash = PeriodicNoise(u * 3.0, v * 3.0, 3, seed) - 0.5;
-        const double grain = Random01(x, y, seed + 1) - 0.5;
-        const double level = 3.4 + 1.1 * wash + 1.7 * grain;
-        img.Set(x, y, GrassRamp.Shade(DitherLevel(level, x, y, 7)));
-    });
-    TopPainter top(img);
-    for (int k = 0; k < 22; ++k) {
-        const int x = static_cast<int>(Random01(k, 1, seed + 7) * 60.0);
-        const int y = static_cast<int>(Random01(k, 2, seed + 7) * 27.0);
-        // A tuft: a dark root, two lit blades leaning out of it.
-        top.Plot(x, y, GrassRamp.Shade(1));
-        top.Plot(x - 1, y, GrassRamp.Shade(2));
-        top.Plot(x + 1, y, GrassRamp.Shade(2));
-        top.Plot(x - 1, y - 1, GrassRamp.Shade(5));
-        top.Plot(x + 1, y - 1, GrassRamp.Shade(4));
-        top.Plot(x - 2, y - 2, GrassRamp.Shade(6));
-        if (k % 3 == 0) top.Plot(x + 2, y - 2, GrassRamp.Shade(5));
-        if (k % 2 == 0) top.Plot(x, y - 2, GrassRamp.Shade(7));
-    }
-    if (!flowers) return;
-    for (int k = 0; k < 3; ++k) {
-        const int x = static_cast<int>(Random01(k, 3, seed + 9) * 60.0);
-        const int y = static_cast<int>(Random01(k, 4, seed + 9) * 27.0);
-        const std::uint8_t petal = k == 1 ? FlowerWhite : FlowerYellow;
-        top.Plot(x, y + 1, GrassRamp.Shade(0));
-        top.Plot(x, y, petal);
-        top.Plot(x + 1, y, GrassRamp.Shade(1));
+// Screen pixel of face coordinates (u, v), each 0..1 across the cell: the inverse of ToFace.
+struct Pixel {
+    int x = 0;
+    int y = 0;
+};
+Pixel FacePixel(double u, double v) {
+    return {static_cast<int>(std::floor(31.0 * u + 29.0 * v)),
+            static_cast<int>(std::floor(LeftCornerRow - 14.0 * u + 13.0 * v))};
+}
+
+// A small hand-drawn mark: one string a row from the top, '0'..'7' a shade of the ramp, any
+// other character left as it is. The mark's bottom-left pixel goes on (x, y).
+struct Mark {
+    std::initializer_list<const char*> rows;
+};
+
+void Stamp(TopPainter& top, const Mark& mark, int x, int y, Ramp ramp, int shadeOffset = 0) {
+    int row = static_cast<int>(mark.rows.size()) - 1;
+    for (const char* line : mark.rows) {
+        for (int i = 0; line[i] != '\0'; ++i)
+            if (line[i] >= '0' && line[i] <= '7')
+                top.Plot(x + i, y - row, ramp.Shade(line[i] - '0' + shadeOffset));
+        --row;
     }
 }
 
-// The outline of a patch of other ground inside a grass cell: an uneven oval around the middle
-// of the face, 1 inside, falling off through 0 at its border.
-double PatchShape(int x, int y, double size, std::uint32_t seed) {
-    const double u = FaceU(x, y) - 0.5;
-    const double v = FaceV(x, y) - 0.5;
-    const double r = std::sqrt(u * u + v * v) / size;
-    const double angle = std::atan2(v, u);
-    const double wobble = 0.10 * std::sin(3.0 * angle + 1.3) + 0.07 * std::sin(5.0 * angle + 0.4) +
-                          0.12 * (Random01(x, y, seed) - 0.5);
-    return 1.0 - r + wobble;
-}
-
-// Calls fn(x, y, k) at up to count spots well inside the patch of the given size.
+// Calls fn(x, y, k) once in each of grid x grid equal parts of the face, at a jittered spot, so
+// that marks spread evenly over the cell without lining up.
 template <typename Fn>
-void ScatterInPatch(int count, double size, std::uint32_t seed, Fn&& fn) {
-    for (int k = 0; k < count; ++k) {
-        const int x = 14 + static_cast<int>(Random01(k, 1, seed + 6) * 32.0);
-        const int y = 7 + static_cast<int>(Random01(k, 2, seed + 6) * 13.0);
-        if (PatchShape(x, y, size, seed + 3) >= 0.25) fn(x, y, k);
-    }
+void ScatterOverFace(int grid, std::uint32_t seed, Fn&& fn) {
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            const int k = j * grid + i;
+            const double u = (i + 0.15 + 0.7 * Random01(i, j, seed)) / grid;
+            const double v = (j + 0.15 + 0.7 * Random01(i, j, seed + 1)) / grid;
+            const Pixel p = FacePixel(u, v);
+            fn(p.x, p.y, k);
+        }
 }
 
-void PaintDirt(IndexedImage& img, std::uint32_t seed) {
-    PaintGrass(img, seed, false);
+// Tufts of two or three blades: lit tips towards the light at the upper left, a dark root
+// under them. Whole blades, not single pixels, are what the eye groups into grass at 1 x.
+constexpr Mark GrassTufts[] = {
+    {{".6..", "65.5", "5444", ".221"}},
+    {{"6.", "55.", ".21"}},
+    {{".6.", "656", "454", "121"}},
+    {{"5..", "45.", "221"}},
+};
+
+// A slow wash of light and shade over the face, -1..1. Every wave runs across both of the
+// map's axes, so that no line of the field along either diagonal is lighter or darker than the
+// next, and each repeats once a cell, so that neighbouring faces meet without a seam.
+double GrassWash(double u, double v, std::uint32_t seed) {
+    constexpr double TwoPi = 6.283185307179586;
+    struct Wave {
+        int ku = 0;
+        int kv = 0;
+        double weight = 0;
+    };
+    constexpr Wave Waves[] = {{2, 1, 0.3}, {1, -2, 0.3}, {3, -1, 0.2}, {1, 3, 0.2}};
+    double sum = 0;
+    int k = 0;
+    for (const Wave& w : Waves)
+        sum += w.weight * std::cos(TwoPi * (w.ku * u + w.kv * v + Random01(k++, 0, seed)));
+    return sum;
+}
+
+// Grass: broad patches of light and shade, each a run of one shade, with tufts of blades spread
+// evenly over them; a tuft in shade is drawn a shade darker.
+void PaintGrass(IndexedImage& img, std::uint32_t seed) {
     ForEachFacePixel([&](int x, int y) {
-        const double shape = PatchShape(x, y, 0.43, seed + 3);
-        if (shape < 0.0) return;
-        const double grain = Random01(x, y, seed + 4) - 0.5;
-        const double clod = PeriodicNoise(FaceU(x, y) * 8.0, FaceV(x, y) * 8.0, 8, seed + 5) - 0.5;
-        double level = 3.3 + 1.4 * clod + 1.4 * grain;
-        if (shape < 0.08) level -= 1.6;  // the trodden rim sinks below the grass
-        img.Set(x, y, DirtRamp.Shade(DitherLevel(level, x, y, 7)));
+        const double wash = GrassWash(FaceU(x, y), FaceV(x, y), seed);
+        img.Set(x, y, GrassRamp.Shade(static_cast<int>(std::floor(3.6 + 1.7 * wash))));
     });
     TopPainter top(img);
-    // Pebbles, lit from the upper left.
-    ScatterInPatch(9, 0.43, seed, [&](int x, int y, int) {
-        top.Plot(x, y, StoneRamp.Shade(5));
-        top.Plot(x + 1, y, StoneRamp.Shade(3));
-        top.Plot(x, y + 1, DirtRamp.Shade(0));
-        top.Plot(x + 1, y + 1, DirtRamp.Shade(1));
+    ScatterOverFace(4, seed + 7, [&](int x, int y, int) {
+        const auto pick = static_cast<std::size_t>(Random01(x, y, seed + 8) * 4.0);
+        const FacePoint f = FacePosition(x, y);
+        const bool shaded = GrassWash(f.u, f.v, seed) < -0.25;
+        Stamp(top, GrassTufts[pick], x, y, GrassRamp, shaded ? -1 : 0);
     });
-    // A few blades of grass that won back the soil.
-    for (int k = 0; k < 5; ++k) {
-        const int x = 12 + static_cast<int>(Random01(k, 3, seed + 8) * 36.0);
-        const int y = 6 + static_cast<int>(Random01(k, 4, seed + 8) * 15.0);
-        top.Plot(x, y, GrassRamp.Shade(1));
-        top.Plot(x - 1, y - 1, GrassRamp.Shade(4));
-        top.Plot(x + 1, y - 1, GrassRamp.Shade(5));
-    }
 }
 
-void PaintSand(IndexedImage& img, std::uint32_t seed) {
-    PaintGrass(img, seed, false);
+// Pebbles, lit from the upper left; each casts a shadow on the row below it.
+constexpr Mark Pebble{{"53"}};
+constexpr Mark SmallPebble{{"4"}};
+
+// Dirt runs to the edges of the cell, so that neighbouring cells of it make one stretch of
+// ground: trodden clods in pairs of pixels, pebbles and a few blades that won back the soil.
+void PaintDirt(IndexedImage& img, std::uint32_t seed) {
     ForEachFacePixel([&](int x, int y) {
-        const double shape = PatchShape(x, y, 0.47, seed + 3);
-        if (shape < 0.0) return;
         const double u = FaceU(x, y);
         const double v = FaceV(x, y);
-        const double grain = Random01(x, y, seed + 4) - 0.5;
-        // Wind ripples run across the patch.
-        const double ripple = std::sin((u * 1.0 + v * 0.6) * 6.2832 * 4.0 +
-                                       2.0 * PeriodicNoise(u * 4.0, v * 4.0, 4, seed + 5));
-        double level = 3.5 + 0.9 * ripple + 1.2 * grain;
-        if (shape < 0.07) level -= 2.0;
-        img.Set(x, y, SandRamp.Shade(DitherLevel(level, x, y, 7)));
+        const double clod = PeriodicNoise(u * 6.0, v * 6.0, 6, seed + 5) - 0.5;
+        const double wash = PeriodicNoise(u * 2.0, v * 2.0, 2, seed + 6) - 0.5;
+        const double grain = Random01(x / 2, y, seed + 4) - 0.5;
+        const double level = 3.4 + 1.8 * clod + 1.0 * wash + 1.1 * grain;
+        img.Set(x, y, DirtRamp.Shade(static_cast<int>(std::floor(level))));
     });
     TopPainter top(img);
-    ScatterInPatch(6, 0.47, seed, [&](int x, int y, int k) {
-        top.Plot(x, y, k % 2 == 0 ? SandRamp.Shade(7) : StoneRamp.Shade(4));
-        top.Plot(x, y + 1, SandRamp.Shade(1));
+    ScatterOverFace(3, seed + 6, [&](int x, int y, int k) {
+        if (k % 4 == 3) return;
+        if (k % 2 == 0) {
+            Stamp(top, Pebble, x, y, StoneRamp);
+            top.Plot(x, y + 1, DirtRamp.Shade(0));
+            top.Plot(x + 1, y + 1, DirtRamp.Shade(1));
+        } else {
+            Stamp(top, SmallPebble, x, y, StoneRamp);
+            top.Plot(x, y + 1, DirtRamp.Shade(1));
+        }
+    });
+    ScatterOverFace(2, seed + 8, [&](int x, int y, int k) {
+        Stamp(top, GrassTufts[static_cast<std::size_t>(k % 2)], x + 3, y - 2, GrassRamp);
+    });
+}
+
+// Sand runs to the edges too, with wind ripples that repeat once a cell across both of its
+// axes, so that a stretch of sand cells shows no seam.
+void PaintSand(IndexedImage& img, std::uint32_t seed) {
+    constexpr double TwoPi = 6.283185307179586;
+    ForEachFacePixel([&](int x, int y) {
+        const double u = FaceU(x, y);
+        const double v = FaceV(x, y);
+        const double ripple = std::sin(TwoPi * (3.0 * u + 2.0 * v) +
+                                       2.2 * PeriodicNoise(u * 3.0, v * 3.0, 3, seed + 5));
+        const double wash = PeriodicNoise(u * 2.0, v * 2.0, 2, seed + 6) - 0.5;
+        const double grain = Random01(x / 2, y, seed + 4) - 0.5;
+        const double level = 4.0 + 1.1 * ripple + 1.0 * wash + 0.7 * grain;
+        img.Set(x, y, SandRamp.Shade(static_cast<int>(std::floor(level))));
+    });
+    TopPainter top(img);
+    ScatterOverFace(3, seed + 6, [&](int x, int y, int k) {
+        if (k % 3 == 1) return;
+        if (k % 2 == 0) {
+            Stamp(top, SmallPebble, x, y, StoneRamp);
+            top.Plot(x, y + 1, SandRamp.Shade(1));
+        } else {
+            top.Plot(x, y - 1, SandRamp.Shade(7));  // a shell catching the light
+            top.Plot(x + 1, y - 1, SandRamp.Shade(6));
+            top.Plot(x, y, SandRamp.Shade(2));
+        }
     });
 }
 
@@ -303,38 +340,32 @@ void PaintSides(IndexedImage& img, TerrainKind kind, std::uint32_t seed) {
         }
 }
 
-// The lit lip of the turf along the two front edges, on the top face itself: a level stacked on
-// the tile covers it together with the rest of the face.
-void PaintTurfLip(IndexedImage& img, std::uint32_t seed) {
-    for (int y = 0; y < TileHeight; ++y)
-        for (int x = 0; x < TileWidth; ++x) {
-            if (!InTopFace(x, y) || InTopFace(x, y + 1)) continue;
-            const bool left = x < FrontCornerColumn;
-            const int shade = (left ? 4 : 3) + (Random01(x, y, seed) < 0.25 ? 1 : 0);
-            img.Set(x, y, GrassRamp.Shade(shade));
-        }
-}
-
-// A rim where the back neighbour stands higher or lower: a dark joint on the very edge and a lit
-// lip just inside it.
+// Where the back neighbour stands higher or lower, the step is drawn on the back edges of the
+// top face: a dark joint on the edge itself, where a raised top meets the ground behind it or a
+// lower one meets the foot of the cliff behind, and inside it a lit rim, two pixels on the edge
+// that faces the light and one on the edge that turns from it. At 1 x this is what tells a
+// raised top from the ground around it.
 void PaintRims(IndexedImage& img, int edges, Ramp ramp) {
+    const auto beyondLeft = [](int px, int py) { return ToFace(px, py).v < 0; };
+    const auto beyondRight = [](int px, int py) { return ToFace(px, py).u >= FaceScale; };
+    const int top = ramp.count - 1;
     for (int y = 0; y < TileHeight; ++y)
         for (int x = 0; x < TileWidth; ++x) {
             if (!InTopFace(x, y)) continue;
-            const auto beyondLeft = [](int px, int py) { return ToFace(px, py).v < 0; };
-            const auto beyondRight = [](int px, int py) { return ToFace(px, py).u >= FaceScale; };
-            if ((edges & BackLeftEdge) != 0) {
-                if (beyondLeft(x, y - 1))
-                    img.Set(x, y, ramp.Shade(0));
-                else if (beyondLeft(x, y - 2))
-                    img.Set(x, y, ramp.Shade(ramp.count - 1));
-            }
-            if ((edges & BackRightEdge) != 0) {
-                if (beyondRight(x, y - 1))
-                    img.Set(x, y, ramp.Shade(0));
-                else if (beyondRight(x, y - 2) && !beyondLeft(x, y - 1))
-                    img.Set(x, y, ramp.Shade(ramp.count - 3));
-            }
+            // Rows down from the back edge: 0 on the edge itself.
+            const auto depth = [&](auto beyond) {
+                for (int d = 0; d < 3; ++d)
+                    if (beyond(x, y - 1 - d)) return d;
+                return 3;
+            };
+            const int left = (edges & BackLeftEdge) != 0 ? depth(beyondLeft) : 3;
+            const int right = (edges & BackRightEdge) != 0 ? depth(beyondRight) : 3;
+            if (left == 0 || right == 0)
+                img.Set(x, y, ramp.Shade(0));
+            else if (left == 1)
+                img.Set(x, y, ramp.Shade(top));
+            else if (right == 1 || left == 2)
+                img.Set(x, y, ramp.Shade(top - 2));
         }
 }
 
@@ -343,6 +374,10 @@ void PaintRims(IndexedImage& img, int edges, Ramp ramp) {
 bool InTopFace(int x, int y) {
     const FaceCoord f = ToFace(x, y);
     return f.u >= 0 && f.u < FaceScale && f.v >= 0 && f.v < FaceScale;
+}
+
+FacePoint FacePosition(int x, int y) {
+    return {FaceU(x, y), FaceV(x, y)};
 }
 
 int FrontFaceDepth(int x, int y) {
@@ -355,26 +390,30 @@ int FrontFaceDepth(int x, int y) {
 IndexedImage PaintTile(int tileIndex) {
     const auto kind = static_cast<TerrainKind>((tileIndex >> 2) & 3);
     const int edges = tileIndex & 3;
-    // Every edge variant of a kind shares one texture, so a rim is the only difference.
+    // Every edge variant of a kind shares one texture, so a rim is the only difference. The top
+    // face's front edges get no lip of their own: every cell of a kind shows the same sprite, and
+    // on flat ground a lip would draw the grid of the cells across the whole field; the side
+    // faces below already part a raised top from what lies in front of it.
     const std::uint32_t seed = 1000u + static_cast<std::uint32_t>(kind) * 97u;
     IndexedImage img(TileWidth, TileHeight);
     Ramp rimRamp = GrassRamp;
     switch (kind) {
         case TerrainKind::Grass:
-            PaintGrass(img, seed, true);
+            PaintGrass(img, seed);
             break;
         case TerrainKind::Dirt:
             PaintDirt(img, seed);
+            rimRamp = DirtRamp;
             break;
         case TerrainKind::Sand:
             PaintSand(img, seed);
+            rimRamp = SandRamp;
             break;
         case TerrainKind::Stone:
             PaintStone(img, seed);
             rimRamp = StoneRamp;
             break;
     }
-    if (kind != TerrainKind::Stone) PaintTurfLip(img, seed + 60);
     PaintSides(img, kind, seed + 50);
     PaintRims(img, edges, rimRamp);
     return img;

@@ -25,6 +25,14 @@ bool InTopFace(int x, int y);
 // 1..13 for a front-face pixel (rows below the top face's lower edge), 0 otherwise.
 int FrontFaceDepth(int x, int y);
 
+// Where pixel (x, y) lies on the top face: u along the map's x axis, v along its y axis, each
+// 0..1 across the cell (outside that range beyond its edges).
+struct FacePoint {
+    double u = 0;
+    double v = 0;
+};
+FacePoint FacePosition(int x, int y);
+
 IndexedImage PaintTile(int tileIndex);
 
 }  // namespace kuvodat

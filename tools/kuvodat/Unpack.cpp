@@ -56,6 +56,17 @@ std::string WriteSprite(const std::filesystem::path& path, const IndexedImage& s
 
 }  // namespace
 
+std::string LoadArtwork(const std::filesystem::path& dataFile, Artwork& art) {
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = ReadHead(dataFile, bytes); !fault.empty()) return fault;
+    try {
+        art = DecodeGraphicsData(bytes);
+    } catch (const std::invalid_argument& e) {
+        return dataFile.string() + ": " + e.what();
+    }
+    return {};
+}
+
 UnpackResult Unpack(const std::filesystem::path& dataFile, const std::filesystem::path& dir) {
     UnpackResult result;
     std::vector<std::uint8_t> bytes;

@@ -6,12 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/kuvodat/DataFile.h"
+
 namespace kuvodat {
 
 struct UnpackResult {
     std::string fault;  // empty on success, else what went wrong, naming the file
     std::string note;   // set when the file holds bytes the game never reads, which are not kept
 };
+
+// Reads a KUVO.DAT into `art`; an empty string on success, else the fault, naming the file.
+std::string LoadArtwork(const std::filesystem::path& dataFile, Artwork& art);
 
 // Reads the whole file before it writes anything; `dir` is made when it is missing, and files
 // of the same names in it are replaced.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // kuvodat: the game's graphics file. `paint` writes the art that is painted in code (what the
 // build makes), `unpack` turns a KUVO.DAT into pictures a paint program can edit, and `pack`
-// turns them back.
+// turns them back; `measure` prints how a file's art reads and `compare` draws two files side
+// by side.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,8 @@
 
 #include "common/Png.h"
 #include "common/Version.h"
+#include "tools/kuvodat/ArtMeasures.h"
+#include "tools/kuvodat/BeforeAfter.h"
 #include "tools/kuvodat/DataFile.h"
 #include "tools/kuvodat/Pack.h"
 #include "tools/kuvodat/Preview.h"
@@ -58,6 +61,24 @@ int Pack(const std::string& dir, const std::string& dataFile) {
     return faults.empty() ? 0 : 1;
 }
 
+int Measure(const std::string& dataFile) {
+    kuvodat::Artwork art;
+    if (std::string fault = kuvodat::LoadArtwork(dataFile, art); !fault.empty()) return Fail(fault);
+    std::fputs(kuvodat::DescribeArt(art).c_str(), stdout);
+    return 0;
+}
+
+int Compare(const std::string& before, const std::string& after, const std::string& sheet) {
+    kuvodat::Artwork older;
+    kuvodat::Artwork newer;
+    if (std::string fault = kuvodat::LoadArtwork(before, older); !fault.empty()) return Fail(fault);
+    if (std::string fault = kuvodat::LoadArtwork(after, newer); !fault.empty()) return Fail(fault);
+    if (std::string fault = WritePreview(sheet, kuvodat::BeforeAfterSheet(older, newer));
+        !fault.empty())
+        return Fail(fault);
+    return 0;
+}
+
 std::string VersionText() {
     std::string text = ProgramName + " " + kuvo::Version;
     if (*kuvo::GitDescription != '\0') text += std::string(" (") + kuvo::GitDescription + ")";
@@ -96,12 +117,26 @@ int main(int argc, char** argv) {
     pack->add_option("DIR", dir, "The folder that unpack wrote")->required();
     pack->add_option("KUVO.DAT", dataFile, "The graphics file to write")->required();
 
+    CLI::App* measure = app.add_subcommand(
+        "measure", "Print how the art of a file reads: calm of the top faces, eyes, walking bob.");
+    measure->add_option("KUVO.DAT", dataFile, "The graphics file to read")->required();
+
+    std::string after;
+    CLI::App* compare = app.add_subcommand(
+        "compare", "Draw an older file's scene and frames beside a newer one's, the older left.");
+    compare->add_option("BEFORE.DAT", dataFile, "The older graphics file")->required();
+    compare->add_option("AFTER.DAT", after, "The newer graphics file")->required();
+    compare->add_option("SHEET.png", sheet, "The picture to write")->required();
+
     CLI11_PARSE(app, argc, argv);
     if (app.get_subcommands().empty())
-        return app.exit(CLI::RequiredError("A subcommand (paint, unpack or pack)"));
+        return app.exit(
+            CLI::RequiredError("A subcommand (paint, unpack, pack, measure or compare)"));
     try {
         if (paint->parsed()) return Paint(dataFile, sheet, scene);
         if (unpack->parsed()) return Unpack(dataFile, dir);
+        if (measure->parsed()) return Measure(dataFile);
+        if (compare->parsed()) return Compare(dataFile, after, sheet);
         return Pack(dir, dataFile);
     } catch (const std::exception& e) {
         return Fail(e.what());
