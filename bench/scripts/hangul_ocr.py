@@ -13,8 +13,10 @@ syllables the model can write at all are counted (the others it never outputs).
 Each GHan10.Fnt is composed by the game's own rules (kuvo_composedhex of the build).
 """
 import argparse
+import concurrent.futures
 import difflib
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -24,27 +26,23 @@ FIRST_SYLLABLE = 0xAC00
 SYLLABLES = 11172
 
 
-def read_hex(path):
+def parse_hex(text):
+    """The syllables of a font in Unifont's .hex form: 16 rows of 16 bits each."""
     glyphs = {}
-    with open(path, encoding="ascii") as hexfile:
-        for line in hexfile:
-            if not line.strip() or line.startswith("#"):
-                continue
-            code, digits = line.strip().split(":")
-            code = int(code, 16)
-            if FIRST_SYLLABLE <= code < FIRST_SYLLABLE + SYLLABLES and len(digits) == 64:
-                glyphs[chr(code)] = [int(digits[i : i + 4], 16) for i in range(0, 64, 4)]
+    for line in text.splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        code, digits = line.strip().split(":")
+        code = int(code, 16)
+        if FIRST_SYLLABLE <= code < FIRST_SYLLABLE + SYLLABLES and len(digits) == 64:
+            glyphs[chr(code)] = [int(digits[i : i + 4], 16) for i in range(0, 64, 4)]
     return glyphs
 
 
 def composed(font, tool):
-    out = subprocess.run([tool, font], check=True, capture_output=True, text=True).stdout
-    with tempfile.NamedTemporaryFile("w", suffix=".hex", delete=False) as hexfile:
-        hexfile.write(out)
-    try:
-        return read_hex(hexfile.name)
-    finally:
-        os.unlink(hexfile.name)
+    """The syllables as the game composes them from a GHan10.Fnt."""
+    return parse_hex(subprocess.run([tool, font], check=True, capture_output=True,
+                                    text=True).stdout)
 
 
 def ks_x_1001():
@@ -92,24 +90,57 @@ def read_lines(font, lines, workdir, name, scale, margin, gap, psm):
     listing = os.path.join(workdir, f"{name}.txt")
     with open(listing, "w") as out:
         out.write("\n".join(paths) + "\n")
+    # One thread a reader: the fonts are read side by side, one process each.
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
     text = subprocess.run(["tesseract", listing, "stdout", "-l", "kor", "--psm", str(psm)],
-                          check=True, capture_output=True, text=True).stdout
+                          check=True, capture_output=True, text=True, env=env).stdout
     pages = text.split("\f")
+    if len(pages) < len(lines):
+        raise SystemExit(f"tesseract read {len(pages)} of {len(lines)} lines")
     return [page.replace(" ", "").replace("\n", "") for page in pages[: len(lines)]]
 
 
 def score(lines, readings):
-    """Syllables read right, and each misread syllable with what was read in its place."""
-    right, misread = 0, {}
+    """For each syllable drawn, whether it was read right, and what was read in its place."""
+    results = []
     for line, got in zip(lines, readings):
         for op, a0, a1, b0, b1 in difflib.SequenceMatcher(None, line, got, autojunk=False).get_opcodes():
-            if op == "equal":
-                right += a1 - a0
-                continue
             for k in range(a0, a1):
                 j = b0 + (k - a0)
-                misread[line[k]] = got[j] if op == "replace" and a1 - a0 == b1 - b0 else "?"
-    return right, misread
+                if op == "equal":
+                    results.append((line[k], True, line[k]))
+                else:
+                    results.append((line[k], False,
+                                    got[j] if op == "replace" and a1 - a0 == b1 - b0 else "?"))
+    return results
+
+
+# The shapes the composition shares between layouts, by the syllable's jamo numbers (initial
+# 0..18, vowel 0..20, final 0..27 in Unicode order).
+FAMILIES = {
+    "ㅘ ㅙ ㅚ ㅢ over a final": lambda l, v, t: t and v in (9, 10, 11, 19),
+    "ㅝ ㅞ ㅟ over a final": lambda l, v, t: t and v in (14, 15, 16),
+    "ㅈ before ㅗ ㅛ ㅜ ㅠ ㅡ with a final": lambda l, v, t: t and l == 12 and v in (8, 12, 13, 17, 18),
+    "ㅐ ㅒ ㅔ ㅖ over a final": lambda l, v, t: t and v in (1, 3, 5, 7),
+}
+
+
+def family_of(ch):
+    s = ord(ch) - FIRST_SYLLABLE
+    l, v, t = s // 588, s % 588 // 28, s % 28
+    return [name for name, test in FAMILIES.items() if test(l, v, t)]
+
+
+def arrangements(chosen, per_line, passes):
+    """Lines of syllables, in a new order for each pass (a fixed seed), so that a reading does not
+    hang on one set of neighbours."""
+    lines = []
+    for n in range(passes):
+        order = list(chosen)
+        if n > 0:
+            random.Random(n).shuffle(order)
+        lines += ["".join(order[i : i + per_line]) for i in range(0, len(order), per_line)]
+    return lines
 
 
 def main():
@@ -122,37 +153,43 @@ def main():
     parser.add_argument("--margin", type=int, default=4, help="white margin, in font pixels")
     parser.add_argument("--gap", type=int, default=0, help="blank between syllables, in font pixels")
     parser.add_argument("--psm", type=int, default=7, help="Tesseract's page layout: 7 one line")
+    parser.add_argument("--passes", type=int, default=3, help="readings, each in another order")
     parser.add_argument("--all", action="store_true", help="all 11,172 syllables the model writes")
+    parser.add_argument("--family", help="only the syllables of the family whose name holds this")
     parser.add_argument("--misread", help="write the misread syllables of each font here")
     args = parser.parse_args()
 
-    sets = [(os.path.basename(args.source), read_hex(args.source))]
+    with open(args.source, encoding="ascii") as source:
+        sets = [(os.path.basename(args.source), parse_hex(source.read()))]
     sets += [(font, composed(font, args.tool)) for font in args.fonts]
     with tempfile.TemporaryDirectory() as workdir:
         can_write = writable(workdir)
         pool = ([chr(FIRST_SYLLABLE + s) for s in range(SYLLABLES)] if args.all
                 else ks_x_1001())
-        chosen = [ch for ch in pool if ch in can_write]
-        lines = [chosen[i : i + args.per_line] for i in range(0, len(chosen), args.per_line)]
-        lines = ["".join(line) for line in lines]
-        report = []
-        misreads = {}
-        for n, (name, font) in enumerate(sets):
-            readings = read_lines(font, lines, workdir, f"set{n}", args.scale, args.margin, args.gap, args.psm)
-            right, misread = score(lines, readings)
-            misreads[name] = misread
-            report.append(f"{name}: {right} of {len(chosen)} read right, "
-                          f"{100.0 * right / len(chosen):.1f} %")
-    source_misread = misreads[sets[0][0]]
-    for name, _ in sets[1:]:
-        worse = sorted(ch for ch in misreads[name] if ch not in source_misread)
-        report.append(f"{name}: {len(worse)} misread where {sets[0][0]} reads right")
-    print("\n".join(report))
+        chosen = [ch for ch in pool if ch in can_write and
+                  (not args.family or any(args.family in f for f in family_of(ch)))]
+        lines = arrangements(chosen, args.per_line, args.passes)
+        with concurrent.futures.ThreadPoolExecutor(len(sets)) as pool_of_readers:
+            readings = list(pool_of_readers.map(
+                lambda n: read_lines(sets[n][1], lines, workdir, f"set{n}", args.scale,
+                                     args.margin, args.gap, args.psm), range(len(sets))))
+    print(f"{len(chosen)} syllables the model writes, read {args.passes} times each, "
+          f"{args.per_line} a line at {args.scale}x")
+    misreads = {}
+    for (name, _), reading in zip(sets, readings):
+        results = score(lines, reading)
+        right = sum(ok for _, ok, _ in results)
+        print(f"  {name}: {100.0 * right / len(results):.1f} % read right")
+        for family in FAMILIES:
+            mine = [ok for ch, ok, _ in results if family in family_of(ch)]
+            if mine:
+                print(f"    {family}: {100.0 * sum(mine) / len(mine):.1f} % of {len(mine)} readings")
+        misreads[name] = sorted((ch, got) for ch, ok, got in results if not ok)
     if args.misread:
         with open(args.misread, "w", encoding="utf-8") as out:
             for name, misread in misreads.items():
-                pairs = " ".join(f"{ch}>{got}" for ch, got in sorted(misread.items()))
-                out.write(f"{name} ({len(misread)}): {pairs}\n")
+                out.write(f"{name} ({len(misread)}): " +
+                          " ".join(f"{ch}>{got}" for ch, got in misread) + "\n")
     return 0
 
 

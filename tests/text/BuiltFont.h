@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/fontgen/ComponentFile.h"
 #include "tools/fontgen/Legibility.h"
 #include "tools/fontgen/SourceFont.h"
 
@@ -21,15 +21,9 @@ struct BuiltFont {
 inline const BuiltFont& Built() {
     static const BuiltFont fixture = [] {
         BuiltFont f;
-        std::ifstream in(std::string(KUVO_RUN_DIR) + "/GHan10.Fnt", std::ios::binary);
-        for (Bitmap16& glyph : f.components) {
-            for (std::uint16_t& row : glyph) {
-                unsigned char bytes[2] = {};
-                in.read(reinterpret_cast<char*>(bytes), 2);
-                row = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-            }
-        }
-        EXPECT_TRUE(in.good()) << "GHan10.Fnt short";
+        const std::string error =
+            ReadComponentFile(std::string(KUVO_RUN_DIR) + "/GHan10.Fnt", f.components);
+        EXPECT_EQ(error, "");
         const auto unifont = OpenSourceFont("/usr/share/unifont/unifont.hex");
         for (int s = 0; s < SyllableCount; ++s) {
             const auto glyph = unifont->Glyph(FirstSyllableCode + static_cast<char32_t>(s));

@@ -4,6 +4,7 @@
 // every one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ TEST(HangulShapes, InitialsOverTheCompoundVowelsKeepUnifontsHeight) {
         EXPECT_EQ(bottom - top, sourceBottom - sourceTop - shorter) << name << " initial";
         EXPECT_GE(top, 1) << name << ": the initial touches the top row";
         EXPECT_LE(bottom, 5) << name << ": the initial meets the ㅜ bar";
+    }
+}
+
+TEST(HangulShapes, TheStemsOfTheCompoundsOnORiseAboveTheInitial) {
+    // Over ㅘ ㅙ ㅚ ㅢ with a final the vowel's right stem starts a row above the initial, as in
+    // Unifont; level with the initial's top it closes ㅇ into ㄱ (왕 reads as 광).
+    int initialsTop = 16;
+    for (int l = 0; l < Initials; ++l) {
+        initialsTop = std::min(
+            initialsTop, InkedRows(Component(WithFinalCompoundInitials + l), 15, 0xFFFF).first);
+    }
+    for (const int medialSet : {194, 215}) {
+        for (const int v : {9, 10, 11, 19}) {
+            EXPECT_LT(InkedRows(Component(medialSet + v), 15, 0x003F).first, initialsTop)
+                << "vowel glyph " << medialSet + v;
+        }
     }
 }
 
