@@ -65,7 +65,7 @@ TEST(HangulShapes, InitialsOverTheCompoundVowelsKeepUnifontsHeight) {
 
 TEST(HangulShapes, TheStemsOfTheCompoundsOnORiseAboveTheInitial) {
     // Over ㅘ ㅙ ㅚ ㅢ with a final the vowel's right stem starts a row above the initial, as in
-    // Unifont; level with the initial's top it closes ㅇ into ㄱ (왕 reads as 광).
+    // Unifont; level with the initial's top, the text recogniser read ㅇ as ㄱ (왕 as 광).
     int initialsTop = 16;
     for (int l = 0; l < Initials; ++l) {
         initialsTop = std::min(
@@ -99,7 +99,7 @@ TEST(HangulShapes, InitialsOverTheCompoundVowelsAreUnifontsShapes) {
 }
 
 TEST(HangulShapes, TheIeungKeepsItsFiveRowRing) {
-    // ㅇ in every initial set: a closed ring of at least five rows, round at the corners.
+    // ㅇ in every initial set is at least five rows high; in four it read as ㅎ (왕 as 황).
     for (int set = 0; set < InitialSetCount; ++set) {
         const Bitmap16& o = Component(set * Initials + 11);
         const auto [top, bottom] = InkedRows(o, 15, 0xFFFF);
@@ -169,7 +169,8 @@ TEST(HangulShapes, TheUBarOfTheCompoundsOnUAndTheStrokesBelowIt) {
         int vowel;
         std::uint16_t stem;       // the ㅜ stem, in the row under the bar
         std::uint16_t rightStem;  // the last stem of the vowel
-        bool runsOnBesideN;       // its ㄴ carries the stem on (ㅞ's also serves ㅐ's two stems)
+        bool runsOnBesideN;       // the final ㄴ of its set runs the stem on (not ㅞ's, which
+                                  // also serves ㅐ ㅔ, whose two stems stop short of it)
     } cases[] = {
         {14, 0x0200, 0x0008, true},   // ㅝ
         {15, 0x0400, 0x0008, false},  // ㅞ
