@@ -15,7 +15,10 @@
 
 #include "platform/BiosClock.h"
 #include "platform/DataFiles.h"
+#include "platform/HelpOverlay.h"
+#include "platform/HelpText.h"
 #include "platform/Machine.h"
+#include "platform/Osd.h"
 #include "platform/Recorder.h"
 #include "platform/Scaling.h"
 #include "platform/SdlKeys.h"
@@ -44,7 +47,8 @@ class SdlHost final : public Host {
         : options_(options),
           machine_(*this),
           sound_(machine_.Ports(), machine_.Processor()),
-          recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir) {}
+          recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir),
+          osd_(options.osd) {}
     ~SdlHost() override { CloseDisplay(); }
 
     Machine& GetMachine() { return machine_; }
@@ -72,6 +76,12 @@ class SdlHost final : public Host {
         }
     }
 
+    // F1: the help over the picture; while it shows, no key reaches the program.
+    void ToggleHelp() {
+        help_.Toggle();
+        Redraw();
+    }
+
     void KeyboardPolled() override { Poll(); }
     void WaitForKeystroke() override { Poll(); }
 
@@ -95,6 +105,8 @@ class SdlHost final : public Host {
         // The audio library starts up on its own thread; SDL's set-up and shut-down are not
         // to overlap.
         TellNoSound(FinishOpeningSound());
+        osd_.DropTextures();
+        help_.DropTexture();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -172,6 +184,8 @@ class SdlHost final : public Host {
         nextFrame_ = Clock::now();
         shownTitle_.clear();
         UpdateTitle();
+        osd_.Post("hint", std::string(help::Hint), Clock::now());
+        TellScale();
         if (options_.fullscreen) ToggleFullscreen();
         return true;
     }
@@ -263,6 +277,7 @@ class SdlHost final : public Host {
         recorder_.Drain();
         TellNoSound(SoundOpeningState());
         UpdateTitle();
+        if (osd_.NeedsRedraw(Clock::now())) Redraw();
     }
 
     void Handle(const SDL_Event& event) {
@@ -275,8 +290,8 @@ class SdlHost final : public Host {
             case SDL_KEYDOWN: {
                 const SDL_Keysym& key = event.key.keysym;
                 if (HostKey(key, event.key.repeat != 0)) break;
-                // A paused machine takes no keys.
-                if (Paused()) break;
+                // A paused machine takes no keys, nor does one under the help.
+                if (Paused() || help_.Open()) break;
                 if (auto stroke = TranslateKey(key)) machine_.Keyboard().Push(*stroke);
                 break;
             }
@@ -292,6 +307,7 @@ class SdlHost final : public Host {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 Redraw();
+                TellScale();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -309,7 +325,10 @@ class SdlHost final : public Host {
         const bool ctrl = (key.mod & KMOD_CTRL) != 0;
         const bool alt = (key.mod & KMOD_ALT) != 0;
         const SDL_Scancode code = key.scancode;
-        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt) {
+        const bool plain = (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+        if (plain && (code == SDL_SCANCODE_F1 || (code == SDL_SCANCODE_ESCAPE && help_.Open()))) {
+            if (!repeat) ToggleHelp();
+        } else if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt) {
             if (!repeat) ToggleFullscreen();
         } else if (code == SDL_SCANCODE_PAUSE) {
             if (!repeat) SetPaused(!pausedByUser_, pausedByFocus_);
@@ -323,6 +342,7 @@ class SdlHost final : public Host {
             if (!repeat) {
                 userMuted_ = !userMuted_;
                 ApplyMute();
+                osd_.Post("mute", userMuted_ ? "muted" : "sound on", Clock::now());
             }
         } else if (ctrl && (key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS)) {
             ChangeVolume(-VolumeStep);
@@ -337,7 +357,9 @@ class SdlHost final : public Host {
 
     void ChangeVolume(int step) {
         SetSoundVolume(SoundVolume() + step);
-        Show("volume " + std::to_string(SoundVolume()) + "%");
+        const std::string text = "volume " + std::to_string(SoundVolume()) + "%";
+        ShowInTitle(text);
+        osd_.Post("volume", text, Clock::now(), SoundVolume());
     }
 
     void ApplyMute() {
@@ -361,16 +383,24 @@ class SdlHost final : public Host {
             std::fprintf(stderr, "kuvo: resumed at BIOS tick %u\n", BiosClockTicks());
             SetSoundPaused(false);
         }
+        osd_.Post("pause", Paused() ? "paused" : "resumed", Clock::now());
         UpdateTitle();
     }
 
     void Tell(const Recorder::Note& note) {
         std::fprintf(stderr, "kuvo: %s\n", note.line.c_str());
-        Show(note.title);
+        ShowInTitle(note.title);
+        osd_.Post(note.title, note.screen.empty() ? note.title : note.screen, Clock::now());
     }
 
-    // A short message in the title for a few seconds.
+    // A short message in the title for a few seconds, and on screen. A later one of the same
+    // kind (its first word: "volume", "scale") takes the earlier one's place there.
     void Show(std::string text) {
+        osd_.Post(text.substr(0, text.find(' ')), text, Clock::now());
+        ShowInTitle(std::move(text));
+    }
+
+    void ShowInTitle(std::string text) {
         note_ = std::move(text);
         noteUntil_ = Clock::now() + NoteShown;
         UpdateTitle();
@@ -483,13 +513,36 @@ class SdlHost final : public Host {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        help_.Draw(renderer_, to.x, to.y, to.w, to.h);
+        osd_.Draw(renderer_, to.x, to.y, height, Clock::now());
         SDL_RenderPresent(renderer_);
+    }
+
+    // The picture's scale after the window changed size, on screen.
+    void TellScale() {
+        int width = 0;
+        int height = 0;
+        if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+            return;
+        const int percent = PlacePicture(width, height, options_.scaling).width * 100 / 640;
+        if (shownScalePercent_ != 0 && percent != shownScalePercent_) {
+            char text[32];
+            std::snprintf(text, sizeof text, "scale %d.%02dx", percent / 100, percent % 100);
+            osd_.Post("scale",
+                      percent % 100 == 0 ? "scale " + std::to_string(percent / 100) + "x" : text,
+                      Clock::now());
+            Redraw();
+        }
+        shownScalePercent_ = percent;
     }
 
     HostOptions options_;
     Machine machine_;
     SoundSystem sound_;  // the timer and interrupt controller, and the chips once audio opens
     Recorder recorder_;
+    Osd osd_;
+    HelpOverlay help_;
+    int shownScalePercent_ = 0;  // of the picture, as last told
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
