@@ -103,11 +103,14 @@
       const part = element('section', 'gloss');
       part.append(element('h3', '', section.title));
       const table = element('table');
-      for (const line of section.lines) {
-        const row = table.insertRow();
+      // Short lines (the status labels) two to a row, as the desktop lays them out.
+      const perRow = section.lines.every((line) => line.width <= 12 * 8) ? 2 : 1;
+      let row = null;
+      section.lines.forEach((line, i) => {
+        if (i % perRow === 0) row = table.insertRow();
         row.insertCell().append(koreanLine(line));
         row.insertCell().textContent = line.english;
-      }
+      });
       part.append(table);
       overlay.append(part);
     }
@@ -116,6 +119,16 @@
   function toggle(open = !api.open) {
     api.open = open;
     overlay.hidden = !open;
+    fit();
+  }
+
+  // The help grows with the picture by whole factors, as the desktop's does: a line of text is
+  // as high as the game's 16-pixel glyphs, each of their pixels a sharp square.
+  function fit() {
+    const scale = Math.max(1, Math.floor(stage.clientHeight / 480));
+    overlay.style.fontSize = 13 * scale + 'px';
+    overlay.style.lineHeight = 16 * scale + 'px';
+    overlay.style.setProperty('--glyph-height', 16 * scale + 'px');
   }
 
   // Before the page's own key handling: F1 opens and closes the help (and never the browser's
@@ -204,6 +217,8 @@
   }
 
   window.addEventListener('keydown', onKeyDown, true);
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
   window.addEventListener('gamepadconnected', (event) => notice('gamepad: ' + event.gamepad.id));
   fetch('help.json').then((response) => response.json()).then((help) => {
     build(help);
