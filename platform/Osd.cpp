@@ -36,6 +36,15 @@ double Osd::Opacity(Clock::time_point posted, Clock::time_point now) {
     return 1.0 - std::chrono::duration<double>(age - Steady) / Fading;
 }
 
+std::string Osd::ScaleText(int percent) {
+    std::string text = "scale " + std::to_string(percent / 100);
+    if (percent % 100 != 0) {
+        const int hundredths = percent % 100;
+        text += (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
+    }
+    return text + "x";
+}
+
 void Osd::Post(const std::string& key, const std::string& text, Clock::time_point now,
                std::optional<int> levelPercent) {
     if (!enabled_) return;

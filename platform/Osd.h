@@ -41,6 +41,8 @@ class Osd {
 
     // The text scale for an output of that height: 1 up to 959 pixels, 2 from 960 ...
     static int TextScale(int outputHeight) { return std::max(1, outputHeight / 480); }
+    // "scale 2x", "scale 1.60x": the picture's scale in percent, as the player reads it.
+    static std::string ScaleText(int percent);
     // How opaque a notice posted at `posted` is at `now`, 0 to 1.
     static double Opacity(Clock::time_point posted, Clock::time_point now);
 

@@ -306,8 +306,8 @@ class SdlHost final : public Host {
                 ExitProgram(0);
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                Redraw();
                 TellScale();
+                Redraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -525,14 +525,8 @@ class SdlHost final : public Host {
         if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
             return;
         const int percent = PlacePicture(width, height, options_.scaling).width * 100 / 640;
-        if (shownScalePercent_ != 0 && percent != shownScalePercent_) {
-            char text[32];
-            std::snprintf(text, sizeof text, "scale %d.%02dx", percent / 100, percent % 100);
-            osd_.Post("scale",
-                      percent % 100 == 0 ? "scale " + std::to_string(percent / 100) + "x" : text,
-                      Clock::now());
-            Redraw();
-        }
+        if (shownScalePercent_ != 0 && percent != shownScalePercent_)
+            osd_.Post("scale", Osd::ScaleText(percent), Clock::now());
         shownScalePercent_ = percent;
     }
 

@@ -93,6 +93,30 @@ class Notices(unittest.TestCase):
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
 
+    def test_a_new_scale_is_told_on_screen(self):
+        work = os.path.join(xsession.WorkDir, "osd-scale")
+        shutil.rmtree(work, ignore_errors=True)
+        with XServer() as server:
+            game = Game(xsession.RunDir, work, server, osd=True,
+                        args=("--seed", "7", "--scale", "1"))
+            with game:
+                game.find_window()
+                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
+                time.sleep(NoticeGoneSeconds)
+                corner = (0, 0, 319, 79)  # black in this map's picture
+
+                def white_in_corner():
+                    picture = window_picture(game)
+                    return sum(1 for p in picture.region(*corner) if p == (255, 255, 255))
+
+                self.assertEqual(white_in_corner(), 0)
+                # 1400 x 1000 shows the picture at 2 x: "scale 2x", its text at 2 x too.
+                server.run("xdotool", "windowsize", str(game.window), "1400", "1000")
+                wait_until("the scale notice", lambda: white_in_corner() > 4 * 40)
+                wait_until("the notice to go", lambda: white_in_corner() == 0, timeout=5)
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0)
+
     def test_no_osd_leaves_the_window_to_the_game(self):
         work = os.path.join(xsession.WorkDir, "osd-off")
         shutil.rmtree(work, ignore_errors=True)

@@ -84,6 +84,11 @@ TEST(Osd, FadesAfterAboutTwoSecondsAndGrowsWithTheOutput) {
         int height, scale;
     } scales[] = {{200, 1}, {480, 1}, {959, 1}, {960, 2}, {1080, 2}, {1440, 3}, {2160, 4}};
     for (const auto& s : scales) EXPECT_EQ(Osd::TextScale(s.height), s.scale) << s.height;
+    const struct {
+        int percent;
+        const char* text;
+    } told[] = {{100, "scale 1x"}, {300, "scale 3x"}, {160, "scale 1.60x"}, {205, "scale 2.05x"}};
+    for (const auto& t : told) EXPECT_EQ(Osd::ScaleText(t.percent), t.text);
 }
 
 TEST(Osd, ALaterNoticeOfTheSameKindTakesTheEarlierOnesPlace) {
