@@ -41,6 +41,22 @@ def differences(window, picture, left, top, scale):
     return found
 
 
+def windowed_game(server, name, osd=True, args=()):
+    """The game at 1 x in a fresh work folder, the map of seed 7."""
+    work = os.path.join(xsession.WorkDir, name)
+    shutil.rmtree(work, ignore_errors=True)
+    return Game(xsession.RunDir, work, server, osd=osd,
+                args=("--seed", "7", "--scale", "1") + tuple(args))
+
+
+def settle(game, hint_gone=True):
+    """Waits for the map, and for the start-up hint to have gone."""
+    game.find_window()
+    game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
+    if hint_gone:
+        time.sleep(NoticeGoneSeconds)
+
+
 def wait_until(what, check, timeout=10):
     deadline = time.monotonic() + timeout
     while not check():
@@ -72,11 +88,17 @@ class Notices(unittest.TestCase):
 
                 game.key("ctrl+F5")
                 png = game.wait_error(SavedPng).group(1)
-                shown = window_picture(game)
                 shot = xwd.read_png(png)
                 self.assertEqual((shot.width, shot.height), (640, 480))
-                changed = differences(shown, shot, left, top, scale)
-                self.assertGreater(len(changed), 2000, "the notice is on the window")
+                # The line on standard error comes a moment before the window is drawn again;
+                # the notice is on it well within the second it stands still.
+                changed = []
+
+                def notice_shown():
+                    changed[:] = differences(window_picture(game), shot, left, top, scale)
+                    return len(changed) > 2000
+
+                wait_until("the notice on the window", notice_shown, timeout=1.2)
                 xs = [x for x, _ in changed]
                 ys = [y for _, y in changed]
                 # In the picture's top-left corner, two lines of the game's 8 x 16 glyphs (the
@@ -94,84 +116,63 @@ class Notices(unittest.TestCase):
                 self.assertEqual(game.wait_exit(), 0)
 
     def test_a_new_scale_is_told_on_screen(self):
-        work = os.path.join(xsession.WorkDir, "osd-scale")
-        shutil.rmtree(work, ignore_errors=True)
-        with XServer() as server:
-            game = Game(xsession.RunDir, work, server, osd=True,
-                        args=("--seed", "7", "--scale", "1"))
-            with game:
-                game.find_window()
-                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
-                time.sleep(NoticeGoneSeconds)
-                corner = (0, 0, 319, 79)  # black in this map's picture
+        with XServer() as server, windowed_game(server, "osd-scale") as game:
+            settle(game)
+            corner = (0, 0, 319, 79)  # black in this map's picture
 
-                def white_in_corner():
-                    picture = window_picture(game)
-                    return sum(1 for p in picture.region(*corner) if p == (255, 255, 255))
+            def white_in_corner():
+                picture = window_picture(game)
+                return sum(1 for p in picture.region(*corner) if p == (255, 255, 255))
 
-                self.assertEqual(white_in_corner(), 0)
-                # 1400 x 1000 shows the picture at 2 x: "scale 2x", its text at 2 x too.
-                server.run("xdotool", "windowsize", str(game.window), "1400", "1000")
-                wait_until("the scale notice", lambda: white_in_corner() > 4 * 40)
-                wait_until("the notice to go", lambda: white_in_corner() == 0, timeout=5)
-                game.request_close()
-                self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(white_in_corner(), 0)
+            # 1400 x 1000 shows the picture at 2 x: "scale 2x", its text at 2 x too.
+            server.run("xdotool", "windowsize", str(game.window), "1400", "1000")
+            wait_until("the scale notice", lambda: white_in_corner() > 4 * 40)
+            wait_until("the notice to go", lambda: white_in_corner() == 0, timeout=5)
+            game.request_close()
+            self.assertEqual(game.wait_exit(), 0)
 
     def test_no_osd_leaves_the_window_to_the_game(self):
-        work = os.path.join(xsession.WorkDir, "osd-off")
-        shutil.rmtree(work, ignore_errors=True)
-        folder = os.path.join(work, "shots")
-        with XServer() as server:
-            game = Game(xsession.RunDir, work, server, osd=False,
-                        args=("--seed", "7", "--scale", "1", "--capture-dir", folder))
-            with game:
-                game.find_window()
-                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
-                game.key("ctrl+F5")
-                shot = xwd.read_png(game.wait_error(SavedPng).group(1))
-                game.wait_title("Kuvo - saved kuvo-0001.png")
-                self.assertEqual(differences(window_picture(game), shot, 0, 0, 1), [])
-                game.request_close()
-                self.assertEqual(game.wait_exit(), 0)
+        with XServer() as server, windowed_game(server, "osd-off", osd=False) as game:
+            settle(game, hint_gone=False)
+            game.key("ctrl+F5")
+            shot = xwd.read_png(game.wait_error(SavedPng).group(1))
+            game.wait_title("Kuvo - saved kuvo-0001.png")
+            self.assertEqual(differences(window_picture(game), shot, 0, 0, 1), [])
+            game.request_close()
+            self.assertEqual(game.wait_exit(), 0)
 
 
 class Help(unittest.TestCase):
     def test_f1_shows_the_help_and_no_key_reaches_the_game(self):
-        work = os.path.join(xsession.WorkDir, "osd-help")
-        shutil.rmtree(work, ignore_errors=True)
-        with XServer() as server:
-            game = Game(xsession.RunDir, work, server, osd=True,
-                        args=("--seed", "7", "--scale", "1"))
-            with game:
-                game.find_window()
-                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
-                time.sleep(NoticeGoneSeconds)
-                before = window_picture(game)
+        with XServer() as server, windowed_game(server, "osd-help") as game:
+            settle(game)
+            before = window_picture(game)
 
-                def help_shown():
-                    return len(differences(window_picture(game), before, 0, 0, 1)) > 100000
+            def help_shown():
+                return len(differences(window_picture(game), before, 0, 0, 1)) > 100000
 
-                for closing in ("Escape", "F1"):
-                    with self.subTest(closing=closing):
-                        game.key("F1")
-                        wait_until("the help", help_shown)
-                        # Keys of the game: none may walk, open the menu or quit.
-                        for key in ("Right", "Right", "Down", "space", "Return"):
-                            game.key(key)
-                        time.sleep(0.5)
-                        self.assertTrue(help_shown(), "the help stays")
-                        game.key(closing)
-                        wait_until("the help to close, with the map as it was", lambda: not
-                                   differences(window_picture(game), before, 0, 0, 1))
-                        time.sleep(0.5)
-                        self.assertEqual(differences(window_picture(game), before, 0, 0, 1), [])
-                        self.assertTrue(game.running())
+            for closing in ("Escape", "F1"):
+                with self.subTest(closing=closing):
+                    game.key("F1")
+                    wait_until("the help", help_shown)
+                    # Keys of the game: none may walk, open the menu or quit.
+                    for key in ("Right", "Right", "Down", "space", "Return"):
+                        game.key(key)
+                    time.sleep(0.5)
+                    self.assertTrue(help_shown(), "the help stays")
+                    game.key(closing)
+                    wait_until("the help to close, with the map as it was", lambda: not
+                               differences(window_picture(game), before, 0, 0, 1))
+                    time.sleep(0.5)
+                    self.assertEqual(differences(window_picture(game), before, 0, 0, 1), [])
+                    self.assertTrue(game.running())
 
-                # Without the help the same arrow walks.
-                game.key("Right")
-                wait_until("a step", lambda: differences(window_picture(game), before, 0, 0, 1))
-                game.request_close()
-                self.assertEqual(game.wait_exit(), 0)
+            # Without the help the same arrow walks.
+            game.key("Right")
+            wait_until("a step", lambda: differences(window_picture(game), before, 0, 0, 1))
+            game.request_close()
+            self.assertEqual(game.wait_exit(), 0)
 
 
 if __name__ == "__main__":
