@@ -6,6 +6,7 @@
 // small window and in full screen.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 // never part of the emulated picture, so no capture ever holds it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
