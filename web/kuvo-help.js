@@ -30,10 +30,19 @@
   const api = window.kuvoHelp = {
     open: false,
     notices: [],
-    padSource: null,
     toggle,
     notice,
   };
+  // The pads are looked at once a frame only while there is one: the page's sound shares the
+  // main thread.
+  let padSource = null;
+  Object.defineProperty(api, 'padSource', {
+    get: () => padSource,
+    set: (source) => {
+      padSource = source;
+      watchPads();
+    },
+  });
 
   // ---- Notices ------------------------------------------------------------------------------
   function notice(text) {
@@ -200,9 +209,19 @@
     return navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
   }
 
+  let watching = false;
+
   function pollPads() {
     const now = performance.now();
-    for (const pad of pads()) if (pad && pad.connected !== false) pollPad(pad, now);
+    const connected = pads().filter((pad) => pad && pad.connected !== false);
+    for (const pad of connected) pollPad(pad, now);
+    watching = connected.length > 0;
+    if (watching) requestAnimationFrame(pollPads);
+  }
+
+  function watchPads() {
+    if (watching) return;
+    watching = true;
     requestAnimationFrame(pollPads);
   }
 
@@ -219,10 +238,13 @@
   window.addEventListener('keydown', onKeyDown, true);
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  window.addEventListener('gamepadconnected', (event) => notice('gamepad: ' + event.gamepad.id));
+  window.addEventListener('gamepadconnected', (event) => {
+    notice('gamepad: ' + event.gamepad.id);
+    watchPads();
+  });
   fetch('help.json').then((response) => response.json()).then((help) => {
     build(help);
     hintWhenRunning(help.hint);
   }, (error) => console.warn('no help: ' + error));
-  requestAnimationFrame(pollPads);
+  watchPads();  // a pad held before the page loaded is connected already
 })();
