@@ -7,8 +7,9 @@
 # make web   - the browser build, a static site in build-web/
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 # make floors - the game measured side by side with its floor programs
-# make install [PREFIX=/usr/local] [DESTDIR=...] - build for PREFIX and install there
-# make uninstall - remove what the last install put in place
+# make install [PREFIX=/usr/local] [DESTDIR=...] - build for PREFIX in $(INSTALL_BUILD), install
+#              there
+# make uninstall - remove what the last install put in place, and the folders it made
 # make deb   - the Debian package, built for /usr in $(DEB_BUILD)
 
 BUILD      ?= build
@@ -20,6 +21,7 @@ CMAKE_FLAGS += -DKUVO_WERROR=ON
 endif
 
 PREFIX     ?= /usr/local
+INSTALL_BUILD ?= build-install
 DEB_BUILD  ?= build-deb
 SERVE_PORT ?= 8000
 
@@ -70,22 +72,16 @@ build_installed = @bash -o pipefail -c \
   'cmake --build $(1) --target kuvo_installed -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
 
 # The install prefix is built in (the game looks for its data there), so it is a configure-time
-# setting, not only an install-time one.
+# setting: the install has a tree of its own, and build/ keeps the prefix it was made with.
 install: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  $(CMAKE_FLAGS)
-	$(call build_installed,$(BUILD))
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DKUVO_SKIP=tests -DKUVO_BENCH=OFF $(CMAKE_FLAGS)
+	$(call build_installed,$(INSTALL_BUILD))
+	DESTDIR="$(DESTDIR)" scripts/install-tree.sh install $(INSTALL_BUILD) $(INSTALL_BUILD)
 
-# The tests install into scratch folders too, so the list of the last real install (with its
-# DESTDIR) is kept apart.
+# What the last install put in place, and the folders it made for it once they are empty.
 uninstall:
-	@test -f $(BUILD)/installed-files.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	grep '/kuvo/[^/]*$$' $(BUILD)/installed-files.txt | xargs -d '\n' -n1 dirname | sort -u | \
-	  xargs -d '\n' rmdir --ignore-fail-on-non-empty
-	rm $(BUILD)/installed-files.txt
+	scripts/install-tree.sh uninstall $(INSTALL_BUILD)
 
 # Built with Debian's hardening flags and without the tests, for /usr with the programs in
 # /usr/games as Debian has games, then packed by CPack (which then builds nothing more).
@@ -106,4 +102,4 @@ format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-tsan build-web build-web.work
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-fuzz build-tsan build-web build-web.work

@@ -2,6 +2,8 @@
 #include "platform/Recorder.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/Dro.h"
 #include "platform/DataFiles.h"
@@ -23,14 +25,31 @@ long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// The folder a file went to, as a player reads it: the home folder as ~.
+std::string FolderForPlayer(const std::string& path) {
+    const auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0' &&
+        (folder == home || folder.starts_with(std::string(home) + "/")))
+        folder = "~" + folder.substr(std::strlen(home));
+    return folder;
+}
+
+// A note about a file: the screen says which and where, which the title has no room for.
+Recorder::Note AboutFile(std::string line, std::string title, const std::string& path,
+                         const std::string& onScreen) {
+    return {std::move(line), std::move(title), onScreen + "\nin " + FolderForPlayer(path)};
+}
+
 Recorder::Note Saved(const std::string& path, const std::string& what, Clock::time_point start) {
-    return {"saved " + path + " (" + WithThousands(FileBytes(path)) + " bytes" + what +
-                ", written in " + std::to_string(MsSince(start)) + " ms)",
-            "saved " + BaseName(path)};
+    return AboutFile("saved " + path + " (" + WithThousands(FileBytes(path)) + " bytes" + what +
+                         ", written in " + std::to_string(MsSince(start)) + " ms)",
+                     "saved " + BaseName(path), path, "saved " + BaseName(path));
 }
 
 Recorder::Note Failed(const std::string& error) {
-    return {error, "capture failed"};
+    return {error, "capture failed", "capture failed: " + error};
 }
 
 std::string Seconds(std::uint64_t samples) {
@@ -72,7 +91,8 @@ Recorder::Recorder(std::string folder) : folder_(std::move(folder)) {}
 Recorder::~Recorder() = default;
 
 Recorder::Note Recorder::Screenshot(Machine& m) {
-    if (!m.Display().GraphicsMode()) return {"no picture to capture yet", "no picture yet"};
+    if (!m.Display().GraphicsMode())
+        return {"no picture to capture yet", "no picture yet", "no picture to capture yet"};
     const auto start = Clock::now();
     std::string error;
     const std::string path = folder_.Claim("png", error);
@@ -86,13 +106,15 @@ Recorder::Note Recorder::Screenshot(Machine& m) {
 
 Recorder::Note Recorder::ToggleWav(bool soundOpen, int rateHz) {
     if (wav_.IsOpen()) return StopWav();
-    if (!soundOpen) return {"no audio device; no sound to capture", "no sound to capture"};
+    if (!soundOpen)
+        return {"no audio device; no sound to capture", "no sound to capture", "no audio device"};
     std::string error;
     wavPath_ = folder_.Claim("wav", error);
     if (wavPath_.empty()) return Failed(error);
     if (std::string e = wav_.Open(wavPath_, rateHz); !e.empty()) return Failed(e);
     StartSoundTap();
-    return {"capturing the sound to " + wavPath_ + " (Ctrl+F6 stops)", "capturing sound"};
+    return AboutFile("capturing the sound to " + wavPath_ + " (Ctrl+F6 stops)", "capturing sound",
+                     wavPath_, "capturing sound to " + BaseName(wavPath_));
 }
 
 Recorder::Note Recorder::StopWav() {
@@ -113,7 +135,7 @@ void Recorder::Drain() {
 Recorder::Note Recorder::ToggleDro(SoundSystem* sound) {
     if (sound != nullptr && dro_ != nullptr) return StopDro(*sound);
     if (sound == nullptr || !sound->SoundDevicesAttached()) {
-        return {"no audio device; no FM chip to capture", "no FM chip"};
+        return {"no audio device; no FM chip to capture", "no FM chip", "no audio device"};
     }
     std::string error;
     auto capture = std::make_unique<DroCapture>();
@@ -124,10 +146,11 @@ Recorder::Note Recorder::ToggleDro(SoundSystem* sound) {
         sound->SetOplWriteTap([into](std::uint64_t sample, std::uint8_t reg, std::uint8_t value) {
             into->writes.push_back({sample, reg, value});
         });
-    const std::string line =
-        "capturing the FM registers to " + capture->path + " (Ctrl+Alt+F7 stops)";
+    Note note =
+        AboutFile("capturing the FM registers to " + capture->path + " (Ctrl+Alt+F7 stops)",
+                  "capturing FM", capture->path, "capturing FM to " + BaseName(capture->path));
     dro_ = std::move(capture);
-    return {line, "capturing FM"};
+    return note;
 }
 
 Recorder::Note Recorder::StopDro(SoundSystem& sound) {

@@ -2,7 +2,7 @@
 // The capture keys' work: a screenshot, a WAV capture of the sound heard and a DRO capture of
 // the FM chip's register writes, each saved as the next numbered file of the capture folder.
 // Every call returns the one line to tell the player (on standard error and, briefly, in the
-// window title).
+// window title, and on screen with the capture's folder).
 #pragma once
 
 #include <chrono>
@@ -21,8 +21,9 @@ class SoundSystem;
 class Recorder {
   public:
     struct Note {
-        std::string line;   // for standard error
-        std::string title;  // shorter, for the window title
+        std::string line;    // for standard error
+        std::string title;   // shorter, for the window title
+        std::string screen;  // for the on-screen notice: the title and, for a file, its folder
     };
 
     explicit Recorder(std::string folder);

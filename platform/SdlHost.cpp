@@ -19,7 +19,10 @@
 #include "platform/ErrorLog.h"
 #include "platform/Gamepads.h"
 #include "platform/InputMap.h"
+#include "platform/HelpOverlay.h"
+#include "platform/HelpText.h"
 #include "platform/Machine.h"
+#include "platform/Osd.h"
 #include "platform/Recorder.h"
 #include "platform/Scaling.h"
 #include "platform/SdlKeys.h"
@@ -54,7 +57,8 @@ class SdlHost final : public Host {
           recorder_(options.captureDir.empty() ? DefaultCaptureDir() : options.captureDir),
           gamepads_(
               options_.input, [this](Action action) { Do(action, false); },
-              [this](const std::string& text) { Notice(text); }) {}
+              [this](const std::string& text) { Notice(text); }),
+          osd_(options.osd) {}
     ~SdlHost() override { CloseDisplay(); }
 
     void StartGamepads() { gamepads_.Start(); }
@@ -84,6 +88,12 @@ class SdlHost final : public Host {
         }
     }
 
+    // F1: the help over the picture; while it shows, no key reaches the program.
+    void ToggleHelp() {
+        help_.Toggle();
+        Redraw();
+    }
+
     void KeyboardPolled() override { Poll(); }
     void WaitForKeystroke() override { Poll(); }
 
@@ -108,6 +118,8 @@ class SdlHost final : public Host {
         // to overlap.
         TellNoSound(FinishOpeningSound());
         SaveState();
+        osd_.DropTextures();
+        help_.DropTexture();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -185,6 +197,8 @@ class SdlHost final : public Host {
         nextFrame_ = Clock::now();
         shownTitle_.clear();
         UpdateTitle();
+        osd_.Post("hint", std::string(help::Hint), Clock::now());
+        TellScale();
         if (options_.fullscreen) ToggleFullscreen();
         if (!place.note.empty()) Notice(place.note);
         return true;
@@ -279,6 +293,7 @@ class SdlHost final : public Host {
         recorder_.Drain();
         TellNoSound(SoundOpeningState());
         UpdateTitle();
+        if (osd_.NeedsRedraw(Clock::now())) Redraw();
     }
 
     void Handle(const SDL_Event& event) {
@@ -294,8 +309,8 @@ class SdlHost final : public Host {
                     Do(*action, event.key.repeat != 0);
                     break;
                 }
-                // A paused machine takes no keys.
-                if (Paused()) break;
+                // A paused machine takes no keys, nor does one under the help.
+                if (Paused() || help_.Open()) break;
                 if (auto stroke = TranslateKey(key)) machine_.Keyboard().Push(*stroke);
                 break;
             }
@@ -311,6 +326,7 @@ class SdlHost final : public Host {
                 ExitProgram(0);
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                TellScale();
                 Redraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -328,8 +344,13 @@ class SdlHost final : public Host {
     // which never reaches the program.
     void Do(Action action, bool repeat) {
         if (const auto stroke = GameKeystroke(action)) {
-            // A paused machine takes no keys.
-            if (!Paused()) machine_.Keyboard().Push(*stroke);
+            // Under the help the game's keys are the help's: Esc closes it, the rest go
+            // nowhere. A paused machine takes no keys.
+            if (help_.Open()) {
+                if (action == Action::Escape && !repeat) ToggleHelp();
+            } else if (!Paused()) {
+                machine_.Keyboard().Push(*stroke);
+            }
             return;
         }
         if (repeat && action != Action::VolumeDown && action != Action::VolumeUp) return;
@@ -355,6 +376,7 @@ class SdlHost final : public Host {
             case Action::Mute:
                 userMuted_ = !userMuted_;
                 ApplyMute();
+                osd_.Post("mute", userMuted_ ? "muted" : "sound on", Clock::now());
                 break;
             case Action::VolumeDown:
                 ChangeVolume(-VolumeStep);
@@ -372,9 +394,6 @@ class SdlHost final : public Host {
                 break;
         }
     }
-
-    // The F1 overlay with the keys and the menu's gloss.
-    void ToggleHelp() {}
 
     // A window one scale larger or smaller, as far as the display allows; in full screen the
     // new size is the one the window goes back to.
@@ -422,7 +441,9 @@ class SdlHost final : public Host {
 
     void ChangeVolume(int step) {
         SetSoundVolume(SoundVolume() + step);
-        Show("volume " + std::to_string(SoundVolume()) + "%");
+        const std::string text = "volume " + std::to_string(SoundVolume()) + "%";
+        ShowInTitle(text);
+        osd_.Post("volume", text, Clock::now(), SoundVolume());
     }
 
     void ApplyMute() {
@@ -446,12 +467,14 @@ class SdlHost final : public Host {
             std::fprintf(stderr, "kuvo: resumed at BIOS tick %u\n", BiosClockTicks());
             SetSoundPaused(false);
         }
+        osd_.Post("pause", Paused() ? "paused" : "resumed", Clock::now());
         UpdateTitle();
     }
 
     void Tell(const Recorder::Note& note) {
         std::fprintf(stderr, "kuvo: %s\n", note.line.c_str());
-        Show(note.title);
+        ShowInTitle(note.title);
+        osd_.Post(note.title, note.screen.empty() ? note.title : note.screen, Clock::now());
     }
 
     // A notice for the player: on standard error and, for a few seconds, on screen.
@@ -460,8 +483,14 @@ class SdlHost final : public Host {
         Show(text);
     }
 
-    // A short message in the title for a few seconds.
+    // A short message in the title for a few seconds, and on screen. A later one of the same
+    // kind (its first word: "volume", "scale") takes the earlier one's place there.
     void Show(std::string text) {
+        osd_.Post(text.substr(0, text.find(' ')), text, Clock::now());
+        ShowInTitle(std::move(text));
+    }
+
+    void ShowInTitle(std::string text) {
         note_ = std::move(text);
         noteUntil_ = Clock::now() + NoteShown;
         UpdateTitle();
@@ -574,7 +603,21 @@ class SdlHost final : public Host {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        help_.Draw(renderer_, to.x, to.y, to.w, to.h);
+        osd_.Draw(renderer_, to.x, to.y, height, Clock::now());
         SDL_RenderPresent(renderer_);
+    }
+
+    // The picture's scale after the window changed size, on screen.
+    void TellScale() {
+        int width = 0;
+        int height = 0;
+        if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+            return;
+        const int percent = PlacePicture(width, height, options_.scaling).width * 100 / 640;
+        if (shownScalePercent_ != 0 && percent != shownScalePercent_)
+            osd_.Post("scale", Osd::ScaleText(percent), Clock::now());
+        shownScalePercent_ = percent;
     }
 
     HostOptions options_;
@@ -587,6 +630,9 @@ class SdlHost final : public Host {
     std::string said_;
     int scale_ = 1;             // the window's whole scale
     bool scaleChosen_ = false;  // asked for, or stepped: remembered as such, not as "largest"
+    Osd osd_;
+    HelpOverlay help_;
+    int shownScalePercent_ = 0;  // of the picture, as last told
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -22,8 +22,8 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 data=(KUVO.DAT Ascii.Fnt GHan10.Fnt Kuvo.BGM)
-for f in "${data[@]}"; do
-  [[ -f "$native/bin/$f" ]] || { echo "build-web: $native/bin/$f missing: build the native tree first" >&2; exit 1; }
+for f in "${data[@]/#/bin/}" web/help.json; do
+  [[ -f "$native/$f" ]] || { echo "build-web: $native/$f missing: build the native tree first" >&2; exit 1; }
 done
 
 # ---- AdPlug's FM emulators, from the source of the very version the native build links ------
@@ -86,5 +86,7 @@ cmake --build "$work/cmake" -j "$jobs" --target kuvo_web
 mkdir -p "$site"
 cp "$work/cmake/platform/web/kuvo.js" "$work/cmake/platform/web/kuvo.wasm" "$site/"
 cp "$root/web/index.html" "$root/web/kuvo-page.js" "$root/web/kuvo.css" "$site/"
+# The help and its content, written by the native build's kuvo_helpgen.
+cp "$root/web/kuvo-help.js" "$root/web/kuvo-help.css" "$native/web/help.json" "$site/"
 for f in "${data[@]}"; do cp "$native/bin/$f" "$site/"; done
 echo "build-web: site in $site"

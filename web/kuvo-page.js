@@ -162,6 +162,7 @@
     document.body.appendChild(link);
     link.click();
     link.remove();
+    if (window.kuvoHelp) window.kuvoHelp.notice('saved ' + link.download);
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 

@@ -180,12 +180,15 @@ def focus_nothing(display):
 
 class Game:
     """The game started from its run folder under a given X server (or none), with its
-    settings and captures kept in the work folder, never the user's own."""
+    settings and captures kept in the work folder, never the user's own. The host's on-screen
+    notices are off unless asked for: most tests hold the window's pixels against the game's
+    picture."""
 
-    def __init__(self, run_dir, work_dir, server=None, prefix=(), args=(), env=None, cwd=None):
+    def __init__(self, run_dir, work_dir, server=None, prefix=(), args=(), env=None, cwd=None,
+                 osd=False):
         self.run_dir, self.work_dir, self.server = run_dir, work_dir, server
         self.prefix = list(prefix)
-        self.args = list(args)
+        self.args = ([] if osd else ["--no-osd"]) + list(args)
         self.extra_env = dict(env or {})
         self.cwd = cwd or run_dir
         self.process = None

@@ -116,8 +116,55 @@ class InstallTree(unittest.TestCase):
         self.assertIsNone(re.search(r"@[A-Z_]+@", page), "an unfilled placeholder")
 
 
+class MakeInstall(unittest.TestCase):
+    """What `make install` and `make uninstall` run: a tree of their own, and an uninstall that
+    leaves the prefix as it found it."""
+
+    def test_install_builds_in_its_own_tree(self):
+        result = subprocess.run(["make", "-n", "-C", SourceDir, "install", "PREFIX=/opt/kuvo-test"],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        configure = [line for line in result.stdout.splitlines() if line.startswith("cmake -S")]
+        self.assertEqual(len(configure), 1, result.stdout)
+        self.assertIn("-B build-install ", configure[0])
+        self.assertIn("-DCMAKE_INSTALL_PREFIX=/opt/kuvo-test", configure[0])
+        self.assertNotRegex(result.stdout, r"(-B|--build|--install) build(\s|$)")
+
+    def test_uninstall_removes_the_files_and_the_folders_the_install_made(self):
+        root = os.path.join(WorkDir, "make-install")
+        record = os.path.join(WorkDir, "make-install-record")
+        for folder in (root, record):
+            shutil.rmtree(folder, ignore_errors=True)
+        prefix = root + Prefix
+        # Folders there before: one stays empty, one holds a file of the user's.
+        os.makedirs(os.path.join(prefix, "share/man"))
+        os.makedirs(os.path.join(prefix, BinDir))
+        mine = os.path.join(prefix, BinDir, "mine")
+        with open(mine, "w") as f:
+            f.write("not the game's\n")
+        before = self.folders_under(root)
+        script = os.path.join(SourceDir, "scripts/install-tree.sh")
+        env = dict(os.environ, DESTDIR=root)
+        InstallTree.install([script, "install", BuildDir, record], env)
+        self.assertEqual(files_under(prefix), set(expected_files(BinDir)) | {BinDir + "/mine"})
+        self.assertGreater(len(self.folders_under(root)), len(before) + 10)
+
+        InstallTree.install([script, "uninstall", record], env)
+        self.assertEqual(files_under(root), {os.path.relpath(mine, root)})
+        self.assertEqual(self.folders_under(root), before)
+        self.assertEqual(os.listdir(record), [], "the record goes with the install")
+        again = subprocess.run([script, "uninstall", record], capture_output=True, text=True)
+        self.assertNotEqual(again.returncode, 0)
+        self.assertIn("nothing installed", again.stdout)
+
+    @staticmethod
+    def folders_under(root):
+        return {os.path.relpath(folder, root) for folder, _, _ in os.walk(root)}
+
+
 if __name__ == "__main__":
     BuildDir, Prefix, BinDir, WorkDir = (os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3],
                                          os.path.abspath(sys.argv[4]))
+    SourceDir = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     os.makedirs(WorkDir, exist_ok=True)
     unittest.main(argv=[sys.argv[0], "-v"])

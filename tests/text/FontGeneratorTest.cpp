@@ -179,15 +179,26 @@ TEST(FontgenTool, NamesEveryNeededSyllableTheFontLacks) {
     EXPECT_FALSE(std::filesystem::exists("out/GHan10.Fnt"));
 }
 
+// With --report (as the build runs it) the figures take one line and the file holds them in
+// full, every confused syllable named.
 TEST(FontgenTool, FillsFromASecondFontAndCarriesBothLicences) {
     std::filesystem::remove_all("out");
     WriteBdf("two.bdf", "KSC5601.1987", "0", {{0x3021, UnifontGlyph(0xAC00)}});
     std::ofstream("two-licence.txt") << "Fixture licence.\n";
     const ToolRun run =
         Fontgen("--font two.bdf --licence two-licence.txt --fill " + std::string(UnifontPath) +
-                " --fill-licence " + UnifontLicence + UnifontAscii() + " out");
+                " --fill-licence " + UnifontLicence + UnifontAscii() +
+                " --report out/figures/report.txt out");
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
     EXPECT_NE(run.out.find("2349 syllables filled from unifont.hex"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("out/figures/report.txt"), std::string::npos) << run.out;
+    const std::string report = ReadAll("out/figures/report.txt");
+    EXPECT_NE(report.find("2349 syllables filled from unifont.hex"), std::string::npos) << report;
+    const std::size_t confused = report.find("confused KS X 1001 syllables: ");
+    ASSERT_NE(confused, std::string::npos) << report;
+    // The count, then each of them by name.
+    EXPECT_GT(report.find('\n', confused) - confused, 40u) << report;
     const std::string licence = ReadAll("out/FONTS-LICENSE");
     const std::size_t fixture = licence.find("Fixture licence.");
     const std::size_t unifont = licence.find(ReadAll(UnifontLicence));

@@ -119,6 +119,16 @@ std::string DescribeFigures(const LegibilityFigures& figures, const std::string&
     return text;
 }
 
+std::string SummariseFigures(const LegibilityFigures& figures, const std::string& sourceName) {
+    return "fontgen: " + std::to_string(figures.syllables) + " syllables against " + sourceName +
+           ": ink agreement " + Percent(figures.inkAgreementAll) + " (KS X 1001 " +
+           Percent(figures.inkAgreementKs) + "), minimum " + Percent(figures.minimumAgreement) +
+           ", " + Percent(figures.shareUnder80) + " under 80 %; game texts " +
+           std::to_string(figures.gameExact) + " of " + std::to_string(figures.gameSyllables) +
+           " exact, " + std::to_string(figures.gameConfused.size()) + " confused; " +
+           std::to_string(figures.confusedKs.size()) + " KS X 1001 syllables confused\n";
+}
+
 std::vector<int> LeastLegible(const std::vector<SyllableScore>& scores,
                               const SyllableTargets& targets, const std::vector<bool>& among,
                               std::size_t count) {

@@ -43,8 +43,10 @@ struct LegibilityFigures {
 LegibilityFigures SumUp(const std::vector<SyllableScore>& scores, const SyllableTargets& targets,
                         const std::vector<bool>& ksX1001, const std::vector<int>& gameSyllables);
 
-// The figures as the tool prints them, several lines.
+// The figures in full, several lines with every confused syllable named.
 std::string DescribeFigures(const LegibilityFigures& figures, const std::string& sourceName);
+// The same figures on one line, the confused syllables counted, for a build's log.
+std::string SummariseFigures(const LegibilityFigures& figures, const std::string& sourceName);
 
 // The syllables of the set that read worst, confused ones first, then by ink agreement.
 std::vector<int> LeastLegible(const std::vector<SyllableScore>& scores,

@@ -37,6 +37,7 @@ struct Options {
     std::string asciiLicence;
     std::string overrides;
     std::string picture;
+    std::string report;
     std::string outputDir;
 };
 
@@ -246,11 +247,23 @@ int Run(const Options& options) {
     }
 
     std::string text = DescribeFigures(figures, FileName(options.font));
-    if (sources.filled > 0) {
-        text += "  " + std::to_string(sources.filled) + " syllables filled from " +
-                FileName(options.fill) + "\n";
+    const std::string filled =
+        sources.filled > 0
+            ? std::to_string(sources.filled) + " syllables filled from " + FileName(options.fill)
+            : std::string();
+    if (!filled.empty()) text += "  " + filled + "\n";
+    if (options.report.empty()) {
+        std::fputs(text.c_str(), stdout);
+    } else {
+        // The full list goes to the report; the build's log gets one line and where to look.
+        const std::filesystem::path report = options.report;
+        if (report.has_parent_path()) std::filesystem::create_directories(report.parent_path());
+        WriteBytes(report, text);
+        std::string line = SummariseFigures(figures, FileName(options.font));
+        line.pop_back();
+        if (!filled.empty()) line += "; " + filled;
+        std::printf("%s (in full: %s)\n", line.c_str(), options.report.c_str());
     }
-    std::fputs(text.c_str(), stdout);
     return 0;
 }
 
@@ -286,6 +299,9 @@ int main(int argc, char** argv) {
                    "hand-corrected component glyphs in .hex form, applied after the fit")
         ->check(CLI::ExistingFile);
     app.add_option("--picture", options.picture, "where to write the overview picture (PNG)");
+    app.add_option("--report", options.report,
+                   "write the figures in full, with every confused syllable, to this file and "
+                   "print them on one line");
     app.add_option("OUTPUT_DIR", options.outputDir, "the folder for the font files")->required();
     app.set_version_flag("--version",
                          std::string("kuvo_fontgen ") + kuvo::Version +
