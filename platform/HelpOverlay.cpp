@@ -26,14 +26,35 @@ constexpr int Row(int cell) {
     return cell * GlyphHeight;
 }
 
-// A heading and its key lines from `row`; returns the row after them.
+// The line's keys as the player has them: the first key of each of its actions, so that a line
+// stays short; the defaults without a key map.
+std::string KeysShown(const help::KeyLine& line, const KeysOfAction& keysOf) {
+    if (line.actions.empty() || !keysOf) return std::string(line.keys);
+    std::string shown;
+    std::string_view actions = line.actions;
+    while (!actions.empty()) {
+        const auto space = actions.find(' ');
+        const std::string keys = keysOf(actions.substr(0, space));
+        if (!keys.empty()) {
+            if (!shown.empty()) shown += ' ';
+            shown += keys.substr(0, keys.find(", "));
+        }
+        actions = space == std::string_view::npos ? "" : actions.substr(space + 1);
+    }
+    return shown.empty() ? "(no key)" : shown;
+}
+
+// A heading and its key lines from `row`; returns the row after them. Keys longer than their
+// column push that line's text along.
 int Keys(OsdCanvas& page, int column, int row, std::string_view heading,
-         std::span<const help::KeyLine> lines, int keysWidth) {
+         std::span<const help::KeyLine> lines, int keysWidth, const KeysOfAction& keysOf) {
     page.Text(Column(column), Row(row++), heading, HeadingInk);
     for (const help::KeyLine& line : lines) {
         if (line.where == help::Where::Web) continue;
-        page.Text(Column(column + 1), Row(row), line.keys, KeyInk);
-        page.Text(Column(column + 1 + keysWidth), Row(row++), line.does, TextInk);
+        const std::string keys = KeysShown(line, keysOf);
+        const int width = std::max(keysWidth, static_cast<int>(keys.size()) + 1);
+        page.Text(Column(column + 1), Row(row), keys, KeyInk);
+        page.Text(Column(column + 1 + width), Row(row++), line.does, TextInk);
     }
     return row;
 }
@@ -50,14 +71,14 @@ int Cells(std::string_view utf8) {
 
 }  // namespace
 
-OsdCanvas DrawHelpPage() {
+OsdCanvas DrawHelpPage(const KeysOfAction& keysOf) {
     OsdCanvas page(PageWidth, PageHeight, Backdrop);
     page.Text(Column(1), Row(0), help::Title, TitleInk);
     page.Text(PageWidth - Column(1) - TextWidth(help::Closing), Row(0), help::Closing, TextInk);
 
-    const int left = Keys(page, 1, 2, "Game keys", help::GameKeys(), 11);
-    Keys(page, 41, 2, "Host keys", help::HostKeys(), 14);
-    int row = Keys(page, 1, left, "Gamepad", help::GamepadButtons(), 18) + 1;
+    const int left = Keys(page, 1, 2, "Game keys", help::GameKeys(), 11, {});
+    Keys(page, 41, 2, "Host keys", help::HostKeys(), 14, keysOf);
+    int row = Keys(page, 1, left, "Gamepad", help::GamepadButtons(), 18, {}) + 1;
 
     // The command menu and the about box a line each; the status labels, short, two a line.
     for (const help::GlossSection& section : help::Gloss()) {
@@ -77,7 +98,7 @@ OsdCanvas DrawHelpPage() {
 
 void HelpOverlay::Draw(SDL_Renderer* renderer, int x, int y, int width, int height) {
     if (!open_ || !HaveOsdGlyphs()) return;
-    if (!texture_) texture_ = DrawHelpPage().ToTexture(renderer);
+    if (!texture_) texture_ = DrawHelpPage(keysOf_).ToTexture(renderer);
     if (!texture_) return;
     const SDL_Rect to{x, y, width, height};
     SDL_RenderCopy(renderer, texture_.get(), nullptr, &to);

@@ -4,12 +4,20 @@
 // buttons, then the game's Korean texts in its own glyphs with the host's English beside them.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "platform/OsdCanvas.h"
 
 namespace platform {
 
-// The page at 1 x, with the keys the desktop has.
-OsdCanvas DrawHelpPage();
+// The keys bound to an action, by its settings-file name: "Ctrl+F7, Ctrl+Alt+F7", "" for none.
+using KeysOfAction = std::function<std::string(std::string_view action)>;
+
+// The page at 1 x, with the keys the desktop has: the player's own where `keysOf` is given,
+// else the defaults.
+OsdCanvas DrawHelpPage(const KeysOfAction& keysOf = {});
 
 class HelpOverlay {
   public:
@@ -20,9 +28,14 @@ class HelpOverlay {
     // Over the picture at (x, y, width, height), when open.
     void Draw(SDL_Renderer* renderer, int x, int y, int width, int height);
     void DropTexture() { texture_.reset(); }
+    void SetKeys(KeysOfAction keysOf) {
+        keysOf_ = std::move(keysOf);
+        texture_.reset();
+    }
 
   private:
     bool open_ = false;
+    KeysOfAction keysOf_;
     TexturePtr texture_;
 };
 

@@ -16,14 +16,15 @@ constexpr std::array GameKeyLines{
 };
 
 constexpr std::array HostKeyLines{
-    KeyLine{"F1", "this help"},
-    KeyLine{"Alt+Enter", "full screen and back"},
-    KeyLine{"Ctrl+F5", "save the picture (PNG)"},
-    KeyLine{"Ctrl+F6", "sound capture (WAV)", Where::Desktop},
-    KeyLine{"Ctrl+Alt+F7", "FM capture (DRO)", Where::Desktop},
-    KeyLine{"Ctrl+F8", "mute", Where::Desktop},
-    KeyLine{"Ctrl+- Ctrl+=", "volume down, up", Where::Desktop},
-    KeyLine{"Pause", "pause the whole PC", Where::Desktop},
+    KeyLine{"F1", "this help", Where::Both, "help"},
+    KeyLine{"Alt+Enter", "full screen and back", Where::Both, "fullscreen"},
+    KeyLine{"Ctrl+F5", "save the picture (PNG)", Where::Both, "screenshot"},
+    KeyLine{"Ctrl+F6", "sound capture (WAV)", Where::Desktop, "sound-capture"},
+    KeyLine{"Ctrl+F7, Ctrl+Alt+F7", "FM capture (DRO)", Where::Desktop, "fm-capture"},
+    KeyLine{"Ctrl+F8", "mute", Where::Desktop, "mute"},
+    KeyLine{"Ctrl+- Ctrl+=", "volume down, up", Where::Desktop, "volume-down volume-up"},
+    KeyLine{"Ctrl+F11 Ctrl+F12", "window smaller, larger", Where::Desktop, "scale-down scale-up"},
+    KeyLine{"Pause", "pause the whole PC", Where::Desktop, "pause"},
 };
 
 constexpr std::array GamepadLines{

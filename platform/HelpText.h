@@ -12,9 +12,12 @@ namespace platform::help {
 enum class Where { Both, Desktop, Web };
 
 struct KeyLine {
-    std::string_view keys;
+    std::string_view keys;  // as they are by default
     std::string_view does;
     Where where = Where::Both;
+    // The settings file's names of the actions the line stands for, space-separated: a host
+    // that lets the player move keys shows the keys the player chose instead of `keys`.
+    std::string_view actions = {};
 };
 
 // `korean` is the game's text exactly as it shows it (UTF-8 here, Johab in the game), spaces

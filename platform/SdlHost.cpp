@@ -18,9 +18,9 @@
 #include "platform/ErrorDialog.h"
 #include "platform/ErrorLog.h"
 #include "platform/Gamepads.h"
-#include "platform/InputMap.h"
 #include "platform/HelpOverlay.h"
 #include "platform/HelpText.h"
+#include "platform/InputMap.h"
 #include "platform/Machine.h"
 #include "platform/Osd.h"
 #include "platform/Recorder.h"
@@ -58,7 +58,15 @@ class SdlHost final : public Host {
           gamepads_(
               options_.input, [this](Action action) { Do(action, false); },
               [this](const std::string& text) { Notice(text); }),
-          osd_(options.osd) {}
+          osd_(options.osd) {
+        // The help shows the keys the player has, settings file included.
+        help_.SetKeys([this](std::string_view name) {
+            const auto names = InputMap::ActionNames();
+            const auto at = std::find(names.begin(), names.end(), name);
+            if (at == names.end()) return std::string();
+            return options_.input.KeysOf(static_cast<Action>(at - names.begin()));
+        });
+    }
     ~SdlHost() override { CloseDisplay(); }
 
     void StartGamepads() { gamepads_.Start(); }

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/HelpOverlay.h"
 #include "platform/HelpText.h"
+#include "platform/InputMap.h"
 #include "platform/Osd.h"
 #include "platform/OsdCanvas.h"
 
@@ -210,6 +212,31 @@ TEST(HelpOverlay, FillsThePicturesPlace) {
     EXPECT_EQ(lit.y, 120);
     EXPECT_EQ(lit.w, 1280);
     EXPECT_EQ(lit.h, 960);
+}
+
+// The help names the keys the player chose: moving one host key changes its line, and only it.
+TEST(HelpOverlay, ShowsTheKeysOfTheKeyMap) {
+    if (!platform::HaveOsdGlyphs()) GTEST_SKIP() << "built without the glyph tables";
+    const auto keysOf = [](const platform::InputMap& map) {
+        return [&map](std::string_view name) {
+            const auto names = platform::InputMap::ActionNames();
+            const auto at = std::find(names.begin(), names.end(), name);
+            return map.KeysOf(static_cast<platform::Action>(at - names.begin()));
+        };
+    };
+    const platform::InputMap defaults;
+    platform::InputMap moved;
+    ASSERT_EQ(moved.SetKeys("screenshot", "Ctrl+S", 1), "");
+    const OsdCanvas before = platform::DrawHelpPage(keysOf(defaults));
+    const OsdCanvas after = platform::DrawHelpPage(keysOf(moved));
+    std::set<int> rowsChanged;
+    for (int y = 0; y < before.Height(); ++y) {
+        for (int x = 0; x < before.Width(); ++x) {
+            if (before.At(x, y) != after.At(x, y)) rowsChanged.insert(y / 16);
+        }
+    }
+    // The third host key line, under the heading on row 2.
+    EXPECT_EQ(rowsChanged, std::set<int>{5});
 }
 
 }  // namespace
