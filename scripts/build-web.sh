@@ -4,7 +4,8 @@
 #   scripts/build-web.sh [NATIVE_BUILD [SITE]]
 # NATIVE_BUILD is a native build tree whose tools already wrote the data files into bin/
 # (default build); SITE is the folder to fill (default build-web). The work tree sits beside
-# it in SITE.work. OPL_CFLAGS (default -O2) are the compiler flags of the FM emulator. The FM emulator is compiled from Debian's own source package of the AdPlug
+# it in SITE.work. OPL_CFLAGS (default -O2) are the compiler flags of the FM emulator,
+# PROGRAM_CFLAGS flags added to the program's (for trying others: web/measure.js tells). The FM emulator is compiled from Debian's own source package of the AdPlug
 # library the native build links, fetched here with apt-get source and never kept in the
 # repository.
 set -euo pipefail
@@ -79,8 +80,10 @@ werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 export PKG_CONFIG_LIBDIR="$adplug/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
+program_flags=${PROGRAM_CFLAGS:-}
 emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-fexceptions -DKUVO_SDL=OFF -DKUVO_BENCH=OFF -DKUVO_WERROR=$werror \
+  "-DCMAKE_CXX_FLAGS=-fexceptions $program_flags" "-DCMAKE_C_FLAGS=$program_flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$program_flags" -DKUVO_SDL=OFF -DKUVO_BENCH=OFF -DKUVO_WERROR=$werror \
   -DKUVO_SKIP="tools;tests" >/dev/null
 cmake --build "$work/cmake" -j "$jobs" --target kuvo_web
 

@@ -11,9 +11,12 @@ window.KuvoSound = (function () {
   const RateHz = 49716;
   // The worklet's path: blocks of this size, kept this far ahead of the output (about 82 ms,
   // what the script node held): enough for the program's longest run between two waits and the
-  // page's own pauses.
+  // page's usual pauses. Each time the output runs dry anyway, on a machine busier than that,
+  // the lead grows by a block or two, up to a third of a second.
   const BlockSamples = 1024;
   const AheadSamples = 4096;
+  const AheadGrowthSamples = 2048;
+  const MostAheadSamples = 16384;
   const ScriptBufferSamples = 4096;
 
   // `render(count)` returns the next `count` samples as an Int16Array (valid until the next
@@ -25,7 +28,7 @@ window.KuvoSound = (function () {
     const ctx = new AudioContextClass({ sampleRate: RateHz });
     ctx.onstatechange = onState;
     const figures = {
-      path: null, underruns: 0, starvedSamples: 0,
+      path: null, underruns: 0, starvedSamples: 0, aheadSamples: AheadSamples,
       tapped: tapSamples > 0 ? new Float32Array(tapSamples) : null, tappedSamples: 0,
     };
     const useWorklet = path !== 'script' && ctx.audioWorklet;
@@ -70,9 +73,12 @@ window.KuvoSound = (function () {
     let stopped = false;
     node.port.onmessage = (event) => {
       const { played, underruns, starvedSamples } = event.data;
+      if (underruns > figures.underruns) {
+        figures.aheadSamples = Math.min(MostAheadSamples, figures.aheadSamples + AheadGrowthSamples);
+      }
       figures.underruns = underruns;
       figures.starvedSamples = starvedSamples;
-      while (!stopped && sent - played < AheadSamples) {
+      while (!stopped && sent - played < figures.aheadSamples) {
         const samples = render(BlockSamples);
         if (!samples) break;
         const block = samples.slice();

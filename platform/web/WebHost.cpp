@@ -12,6 +12,7 @@
 
 #include "platform/Machine.h"
 #include "platform/SoundSystem.h"
+#include "platform/web/SameBytes.h"
 #include "platform/web/WebKeys.h"
 
 // The page's side (web/kuvo-page.js installs Module.page before the program starts).
@@ -144,8 +145,7 @@ class WebHost final : public Host {
         const auto memory = display.Memory().first(shown_.size());
         const bool graphics = display.GraphicsMode();
         const bool newColours = palette != shownPalette_;
-        if (newColours || graphics != shownGraphics_ ||
-            !std::equal(memory.begin(), memory.end(), shown_.begin())) {
+        if (newColours || graphics != shownGraphics_ || !SameBytes(memory, shown_)) {
             std::copy(memory.begin(), memory.end(), shown_.begin());
             shownGraphics_ = graphics;
             shownPalette_ = palette;
