@@ -4,8 +4,9 @@
 #   scripts/build-web.sh [NATIVE_BUILD [SITE]]
 # NATIVE_BUILD is a native build tree whose tools already wrote the data files into bin/
 # (default build); SITE is the folder to fill (default build-web). The work tree sits beside
-# it in SITE.work. OPL_CFLAGS (default -O2) are the compiler flags of the FM emulator,
-# PROGRAM_CFLAGS flags added to the program's (for trying others: web/measure.js tells). The FM emulator is compiled from Debian's own source package of the AdPlug
+# it in SITE.work. OPL_CFLAGS (default -O3) are the compiler flags of the FM emulator,
+# PROGRAM_CFLAGS (default -msimd128, WebAssembly's 128-bit vectors) flags added to the program's:
+# for trying others, web/measure.js and bench/scripts/floors.py web tell what they cost. The FM emulator is compiled from Debian's own source package of the AdPlug
 # library the native build links, fetched here with apt-get source and never kept in the
 # repository.
 set -euo pipefail
@@ -32,7 +33,7 @@ version=$(dpkg-query -W -f='${source:Version}' libadplug-dev 2>/dev/null || true
 [[ -n "$version" ]] || { echo "build-web: libadplug-dev is not installed" >&2; exit 1; }
 adplug="$work/adplug"
 stamp="$adplug/.version"
-opl_flags=${OPL_CFLAGS:--O2}
+opl_flags=${OPL_CFLAGS:--O3}
 if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version $opl_flags" ]]; then
   if ! apt-cache showsrc adplug 2>/dev/null | grep -q "^Version: $version\$"; then
     # Source lists for the same archives the binary lists name.
@@ -80,7 +81,7 @@ werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 export PKG_CONFIG_LIBDIR="$adplug/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
-program_flags=${PROGRAM_CFLAGS:-}
+program_flags=${PROGRAM_CFLAGS--msimd128}
 emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS=-fexceptions $program_flags" "-DCMAKE_C_FLAGS=$program_flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$program_flags" -DKUVO_SDL=OFF -DKUVO_BENCH=OFF -DKUVO_WERROR=$werror \

@@ -6,9 +6,10 @@
 /* global AudioWorkletProcessor, registerProcessor */
 'use strict';
 
-// Every this many render quanta (128 frames each) the player reports: 1,024 samples, about
-// 21 ms at the chip's rate.
-const ReportQuanta = 8;
+// Every this many render quanta (128 frames each) the player reports: 2,048 samples, about
+// 41 ms at the chip's rate, a block of the main thread's. Each report and each block costs the
+// main thread a message.
+const ReportQuanta = 16;
 
 class KuvoPlayer extends AudioWorkletProcessor {
   constructor() {

@@ -9,12 +9,13 @@
 
 window.KuvoSound = (function () {
   const RateHz = 49716;
-  // The worklet's path: blocks of this size, kept this far ahead of the output (about 82 ms,
-  // what the script node held): enough for the program's longest run between two waits and the
-  // page's usual pauses. Each time the output runs dry anyway, on a machine busier than that,
-  // the lead grows by a block or two, up to a third of a second.
-  const BlockSamples = 1024;
-  const AheadSamples = 4096;
+  // The worklet's path: blocks of this size, kept this far ahead of the output (about 165 ms,
+  // what the script node's two buffers held at most): enough for the program's longest run
+  // between two waits, the page's usual pauses and an output that takes its samples in bursts.
+  // Each time the output runs dry anyway, on a machine busier than that, the lead grows by a
+  // block, up to a third of a second.
+  const BlockSamples = 2048;
+  const AheadSamples = 8192;
   const AheadGrowthSamples = 2048;
   const MostAheadSamples = 16384;
   const ScriptBufferSamples = 4096;

@@ -3,8 +3,9 @@
 // time between two of its waits, over every frame it presented, with drawing and handing the
 // new pictures to the canvas; from the start, and after the first SETTLE seconds) and what a
 // second of sound costs, with the times the sound ran dry.
-//   node web/measure.js SITE [SECONDS [QUERY]]
-// QUERY is added to the page's address (renderer=2d, audio=script).
+//   node web/measure.js SITE [SECONDS [QUERY [walk]]]
+// QUERY is added to the page's address (renderer=2d, audio=script; - for none); with walk the
+// party walks to and fro all the time, so that every picture is a new one.
 'use strict';
 
 const path = require('path');
@@ -13,7 +14,8 @@ const driver = require('./driver.js');
 (async () => {
   const site = path.resolve(process.argv[2] || 'build-web');
   const seconds = Number(process.argv[3] || 10);
-  const query = process.argv[4] ? '&' + process.argv[4] : '';
+  const query = process.argv[4] && process.argv[4] !== '-' ? '&' + process.argv[4] : '';
+  const walk = process.argv[5] === 'walk';
   const server = await driver.startServer(site);
   const chromium = await driver.launchBrowser({ autoplay: true });
   try {
@@ -24,6 +26,13 @@ const driver = require('./driver.js');
       const f = window.kuvo.figures();
       return { ...f, frames: f.frames === undefined ? f.pictures : f.frames };
     });
+    let walking = null;
+    if (walk) {
+      let step = 0;
+      walking = setInterval(() => {
+        page.keyboard.press(step++ % 8 < 4 ? 'ArrowRight' : 'ArrowLeft').catch(() => {});
+      }, 60);
+    }
     const settleSeconds = Math.min(2, seconds / 2);
     await new Promise((resolve) => setTimeout(resolve, settleSeconds * 1000));
     const settled = await figures();
@@ -33,6 +42,7 @@ const driver = require('./driver.js');
       starved: window.kuvo.starvedSamples,
     }));
     Object.assign(f, await figures());
+    if (walking) clearInterval(walking);
     const audioSeconds = f.audioSamples / 49716;
     console.log(`browser: ${(f.runningMs / f.frames).toFixed(3)} ms a picture ` +
       `(${f.frames} frames, ${f.pictures} of them new; ` +

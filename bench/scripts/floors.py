@@ -19,8 +19,9 @@ PART is any of frame, rest, buffers, startup, exit, web (all but web unless told
            each in turns, with the dummy audio driver and the default drivers
   web      the browser build (--site, built by make web) against the native program, 5 pairs
            in turns: the program's cost a picture (web/measure.js in headless Chromium for
-           --web-seconds against web_reference measure) from the start and after it, and a
-           second of sound; with the times the page's sound ran dry
+           --web-seconds, --web-walk with the party walking, against web_reference measure)
+           from the start and after it, and a second of sound; with the times the page's sound
+           ran dry
 
 Figures are the minimum and the median of the runs; the ratio is of the medians. The machine's
 other load is in every figure: run it on a quiet machine, and read the minima beside the
@@ -256,7 +257,7 @@ def report_runs(label, times, unit):
     row(label + ", minimum", min(times["game"]), min(times["floor"]), unit)
 
 
-def web(build, site, seconds, query):
+def web(build, site, seconds, query, walk):
     native_tool = os.path.join(build, "tests", "web", "web_reference")
     figures = {"picture": {"game": [], "floor": []}, "steady picture": {"game": [], "floor": []},
                "sound": {"game": [], "floor": []}}
@@ -269,20 +270,20 @@ def web(build, site, seconds, query):
         figures["steady picture"]["floor"].append(float(re.search(number + " ms each after", out)[1]))
         figures["sound"]["floor"].append(float(re.search("sound " + number, out)[1]))
         command = ["node", os.path.join(Root, "web", "measure.js"), site, str(seconds)]
-        out = subprocess.run(command + ([query] if query else []), capture_output=True, text=True,
-                             check=True).stdout
+        out = subprocess.run(command + [query or "-"] + (["walk"] if walk else []),
+                             capture_output=True, text=True, check=True).stdout
         figures["picture"]["game"].append(float(re.search(number + " ms a picture", out)[1]))
         steady = re.search(number + " ms each after", out)
         figures["steady picture"]["game"].append(float(steady[1]) if steady else float("nan"))
         figures["sound"]["game"].append(float(re.search("sound " + number, out)[1]))
         ran_dry = re.search(r"(\d+) underruns", out)
         underruns.append(int(ran_dry[1]) if ran_dry else -1)
-    what = "browser%s against native" % (" (" + query + ")" if query else "")
+    what = "browser%s%s against native" % (" (" + query + ")" if query else "",
+                                           ", walking" if walk else "")
     report_runs("web, %s: ms a picture from the start" % what, figures["picture"], "ms")
     report_runs("web, %s: ms a picture at play" % what, figures["steady picture"], "ms")
     report_runs("web, %s: ms a second of sound" % what, figures["sound"], "ms")
-    Notes.append("web%s: underruns in each %g s run: %s" % (" (" + query + ")" if query else "",
-                                                           seconds, underruns))
+    Notes.append("%s: underruns in each %g s run: %s" % (what, seconds, underruns))
 
 
 def main():
@@ -293,6 +294,8 @@ def main():
     parser.add_argument("--site", default=os.path.join(Root, "build-web"))
     parser.add_argument("--web-seconds", type=float, default=10)
     parser.add_argument("--web-query", default="", help="added to the page's address")
+    parser.add_argument("--web-walk", action="store_true",
+                        help="the party walks all the time in the page (every picture new)")
     parser.add_argument("parts", nargs="*", default=["frame", "rest", "buffers", "startup", "exit"])
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -308,7 +311,7 @@ def main():
         elif part == "exit":
             exit_without_display(build, 2 * args.runs)
         elif part == "web":
-            web(build, os.path.abspath(args.site), args.web_seconds, args.web_query)
+            web(build, os.path.abspath(args.site), args.web_seconds, args.web_query, args.web_walk)
         else:
             sys.exit("unknown part: " + part)
         sys.stdout.flush()
