@@ -18,7 +18,9 @@ window.KuvoSound = (function () {
   const AheadSamples = 8192;
   const AheadGrowthSamples = 2048;
   const MostAheadSamples = 16384;
-  const ScriptBufferSamples = 4096;
+  // The script node's buffers: each waits for the main thread, so a long one rides out a busy
+  // machine where a short one loses a buffer; this path is the fallback, its latency matters less.
+  const ScriptBufferSamples = 8192;
 
   // `render(count)` returns the next `count` samples as an Int16Array (valid until the next
   // call), or null while the program does not run; `tapSamples` > 0 keeps that many samples of

@@ -38,6 +38,9 @@ test('once loaded, the game starts again without the server', async () => {
     await page.reload({ waitUntil: 'load' });
     await c.waitForEqualPicture(page, 'the map without the server', c.referencePicture('map.rgb'));
     assert.deepStrictEqual(await page.evaluate(() => window.kuvo.missing), []);
+    // The audio thread's script came from the copy too.
+    await c.driver.waitForState(page, () => window.kuvo.soundPath !== null, 'the sound path');
+    assert.strictEqual(await page.evaluate(() => window.kuvo.soundPath), 'worklet');
   });
 });
 

@@ -59,10 +59,10 @@ function compare(heard, expected) {
   const rmsDb = 20 * Math.log10(Math.sqrt(squares / heard.length) / 32768);
   // Not silence: a song at its usual level.
   if (!(peak > 2000 && rmsDb > -40)) faults.push(`peak ${peak}, RMS ${rmsDb.toFixed(1)} dBFS`);
-  // Each script node holds the samples back by a buffer or so before they reach the tap; after
-  // that delay, every sample.
+  // The tap hears the song late by the page's start and the blocks held ahead of the output
+  // (more on a busy machine); after that delay, every sample.
   const delay = firstSound(heard) - firstSound(expected);
-  if (delay < 0 || delay > 8 * 4096) faults.push(`the song starts ${delay} samples late`);
+  if (delay < 0 || delay > RateHz) faults.push(`the song starts ${delay} samples late`);
   const length = Math.max(0, Math.min(heard.length - delay, expected.length));
   if (length < (TapSeconds - 1) * RateHz) faults.push(`only ${length} samples to compare`);
   let differing = 0;
