@@ -7,6 +7,10 @@
 #define KUVO_X86_BLITS 1
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#define KUVO_WASM_BLITS 1
+#include <wasm_simd128.h>
+#endif
 
 namespace {
 
@@ -161,6 +165,35 @@ void BlitScalar(const SpriteRows& rows) {
 }
 #endif
 
+#ifdef KUVO_WASM_BLITS
+// WebAssembly's 128-bit vectors, in the SSE2 form's way: whole vectors from the left and one
+// overlapping vector ending at the row's last pixel, blended before anything is stored.
+inline v128_t Blend16Wasm(const std::uint8_t* dest, const std::uint8_t* source) {
+    const v128_t s = wasm_v128_load(source);
+    const v128_t d = wasm_v128_load(dest);
+    return wasm_v128_bitselect(d, s, wasm_i8x16_eq(s, wasm_i8x16_splat(-1)));
+}
+
+inline void RowSimd128(std::uint8_t* dest, const std::uint8_t* source, unsigned count) {
+    if (count < 16) {
+        RowScalar(dest, source, count);
+        return;
+    }
+    const unsigned lastAt = count - 16;
+    const v128_t last = Blend16Wasm(dest + lastAt, source + lastAt);
+    for (unsigned c = 0; c < lastAt; c += 16) {
+        wasm_v128_store(dest + c, Blend16Wasm(dest + c, source + c));
+    }
+    wasm_v128_store(dest + lastAt, last);
+}
+
+void BlitSimd128(const SpriteRows& rows) {
+    for (RowWalk walk(rows); walk.More(); walk.Next()) {
+        RowSimd128(walk.Dest(), walk.Source(), rows.count);
+    }
+}
+#endif
+
 std::atomic<SpriteBlitter> InUse{nullptr};
 
 }  // namespace
@@ -176,6 +209,10 @@ bool BlitPathSupported(BlitPath path) {
             return __builtin_cpu_supports("avx2");
         case BlitPath::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#endif
+#ifdef KUVO_WASM_BLITS
+        case BlitPath::Simd128:
+            return true;  // a build with them runs only where the browser has them
 #endif
         default:
             return false;
@@ -193,6 +230,10 @@ SpriteBlitter BlitterFor(BlitPath path) {
         case BlitPath::Avx512:
             return BlitAvx512;
 #endif
+#ifdef KUVO_WASM_BLITS
+        case BlitPath::Simd128:
+            return BlitSimd128;
+#endif
         default:
             return BlitScalar;
     }
@@ -201,7 +242,8 @@ SpriteBlitter BlitterFor(BlitPath path) {
 BlitPath FastestBlitPath() {
     // AVX2 before AVX-512: on cores that split 512-bit work in two the masked stores made the
     // whole frame a few per cent slower than AVX2's blend (see bench_screen).
-    for (const BlitPath path : {BlitPath::Avx2, BlitPath::Avx512, BlitPath::Sse2}) {
+    for (const BlitPath path :
+         {BlitPath::Avx2, BlitPath::Avx512, BlitPath::Sse2, BlitPath::Simd128}) {
         if (BlitPathSupported(path)) return path;
     }
     return BlitPath::Scalar;
@@ -215,6 +257,8 @@ std::string_view BlitPathName(BlitPath path) {
             return "avx2";
         case BlitPath::Avx512:
             return "avx512";
+        case BlitPath::Simd128:
+            return "simd128";
         default:
             return "scalar";
     }

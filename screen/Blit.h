@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The sprite blit: the visible rows of a sprite copied into the bands, every pixel but the
 // transparent ones. It is the hot loop of every frame, so it comes in vector forms (SSE2, AVX2
-// and AVX-512 on x86, chosen once from what the processor has) beside the plain loop that every
-// other machine and the web build use. All forms leave exactly the same pixels.
+// and AVX-512 on x86, chosen once from what the processor has; WebAssembly's 128-bit vectors in
+// the web build) beside the plain loop that every other machine uses. All forms leave exactly
+// the same pixels.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,9 @@ struct SpriteRows {
     unsigned left = 0;
 };
 
-enum class BlitPath { Scalar, Sse2, Avx2, Avx512 };
+enum class BlitPath { Scalar, Sse2, Avx2, Avx512, Simd128 };
 inline constexpr BlitPath AllBlitPaths[] = {BlitPath::Scalar, BlitPath::Sse2, BlitPath::Avx2,
-                                            BlitPath::Avx512};
+                                            BlitPath::Avx512, BlitPath::Simd128};
 
 using SpriteBlitter = void (*)(const SpriteRows& rows);
 

@@ -4,7 +4,9 @@
 #   scripts/build-web.sh [NATIVE_BUILD [SITE]]
 # NATIVE_BUILD is a native build tree whose tools already wrote the data files into bin/
 # (default build); SITE is the folder to fill (default build-web). The work tree sits beside
-# it in SITE.work. The FM emulator is compiled from Debian's own source package of the AdPlug
+# it in SITE.work. OPL_CFLAGS (default -O3) are the compiler flags of the FM emulator,
+# PROGRAM_CFLAGS (default -msimd128, WebAssembly's 128-bit vectors) flags added to the program's:
+# for trying others, web/measure.js and bench/scripts/floors.py web tell what they cost. The FM emulator is compiled from Debian's own source package of the AdPlug
 # library the native build links, fetched here with apt-get source and never kept in the
 # repository.
 set -euo pipefail
@@ -31,7 +33,8 @@ version=$(dpkg-query -W -f='${source:Version}' libadplug-dev 2>/dev/null || true
 [[ -n "$version" ]] || { echo "build-web: libadplug-dev is not installed" >&2; exit 1; }
 adplug="$work/adplug"
 stamp="$adplug/.version"
-if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version" ]]; then
+opl_flags=${OPL_CFLAGS:--O3}
+if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version $opl_flags" ]]; then
   if ! apt-cache showsrc adplug 2>/dev/null | grep -q "^Version: $version\$"; then
     # Source lists for the same archives the binary lists name.
     if [[ $(id -u) -ne 0 ]]; then
@@ -57,7 +60,8 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version" ]]; then
   objs=()
   for u in "${units[@]}"; do
     o="$adplug/obj/${u%.*}.o"
-    if [[ "$u" == *.c ]]; then emcc -O2 -c "$src/src/$u" -o "$o"; else em++ -O2 -c "$src/src/$u" -o "$o"; fi
+    # shellcheck disable=SC2086 # the flags are words
+    if [[ "$u" == *.c ]]; then emcc $opl_flags -c "$src/src/$u" -o "$o"; else em++ $opl_flags -c "$src/src/$u" -o "$o"; fi
     objs+=("$o")
   done
   emar rcs "$adplug/lib/libadplug-opl.a" "${objs[@]}"
@@ -69,7 +73,7 @@ Version: ${version%%+*}
 Cflags: -I$adplug/include -I$adplug/include/adplug
 Libs: $adplug/lib/libadplug-opl.a
 PC
-  echo "$version" >"$stamp"
+  echo "$version $opl_flags" >"$stamp"
 fi
 
 # ---- The program ------------------------------------------------------------------------------
@@ -77,16 +81,39 @@ werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 export PKG_CONFIG_LIBDIR="$adplug/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
+program_flags=${PROGRAM_CFLAGS--msimd128}
 emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-fexceptions -DKUVO_SDL=OFF -DKUVO_BENCH=OFF -DKUVO_WERROR=$werror \
+  "-DCMAKE_CXX_FLAGS=-fexceptions $program_flags" "-DCMAKE_C_FLAGS=$program_flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$program_flags" -DKUVO_SDL=OFF -DKUVO_BENCH=OFF -DKUVO_WERROR=$werror \
   -DKUVO_SKIP="tools;tests" >/dev/null
 cmake --build "$work/cmake" -j "$jobs" --target kuvo_web
 
 # ---- The site ---------------------------------------------------------------------------------
-mkdir -p "$site"
+# Only this build's files: one left from an earlier build would be served, and cached, too.
+[[ "$site" != / && "$site" != "$root" ]] || { echo "build-web: will not empty $site" >&2; exit 1; }
+rm -rf "$site" && mkdir -p "$site/icons"
 cp "$work/cmake/platform/web/kuvo.js" "$work/cmake/platform/web/kuvo.wasm" "$site/"
-cp "$root/web/index.html" "$root/web/kuvo-page.js" "$root/web/kuvo.css" "$site/"
+page=(index.html kuvo.css kuvo.webmanifest kuvo-page.js kuvo-picture.js kuvo-sound.js
+      kuvo-audio-worklet.js kuvo-layout.js kuvo-offline.js)
+for f in "${page[@]}"; do cp "$root/web/$f" "$site/"; done
 # The help and its content, written by the native build's kuvo_helpgen.
 cp "$root/web/kuvo-help.js" "$root/web/kuvo-help.css" "$native/web/help.json" "$site/"
 for f in "${data[@]}"; do cp "$native/bin/$f" "$site/"; done
-echo "build-web: site in $site"
+# The icons the desktop's come from, at the sizes an installed web app asks for.
+icontool=$(find "$native/tools/icon" -maxdepth 1 -name kuvoicon -type f | head -n 1)
+[[ -x "$icontool" ]] || { echo "build-web: no kuvoicon in $native/tools/icon" >&2; exit 1; }
+"$icontool" "$work/icons" "$work/icons/WindowIcon.h" 192 512 >/dev/null
+for size in 192 512; do cp "$work/icons/${size}x${size}/kuvo.png" "$site/icons/kuvo-$size.png"; done
+
+# The site's version: the program's, and a digest of every file, so that each build that
+# changes anything is a new version to the service worker and to the browser's cache.
+header="$work/cmake/generated/common/Version.h"
+program_version=$(sed -n 's/.* Version = "\(.*\)";/\1/p' "$header")
+files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+digest=$(cd "$site" && sha256sum $files | sha256sum | cut -c1-12)
+site_version="$program_version-$digest"
+file_list=$( (echo ./; echo "$files") | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')
+sed "s/@KUVO_SITE_VERSION@/$site_version/" "$root/web/index.html" >"$site/index.html"
+sed -e "s/@KUVO_SITE_VERSION@/$site_version/" -e "s|@KUVO_SITE_FILES@|$file_list|" \
+  "$root/web/kuvo-sw.js" >"$site/kuvo-sw.js"
+echo "build-web: site $site_version in $site"

@@ -25,8 +25,10 @@ function findChromium() {
 }
 
 // A headless Chromium with a profile of its own, removed again by close(). `autoplay` lets
-// pages start sound without a user gesture.
-async function launchBrowser({ autoplay = false } = {}) {
+// pages start sound without a user gesture; `webgl` false takes WebGL away, as from a browser
+// without it. Without a GPU, WebGL runs on Chromium's software rasterizer, which it now offers
+// only when asked: the site is our own.
+async function launchBrowser({ autoplay = false, webgl = true } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kuvo-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -34,6 +36,7 @@ async function launchBrowser({ autoplay = false } = {}) {
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
+  args.push(...(webgl ? ['--enable-unsafe-swiftshader'] : ['--disable-webgl', '--disable-webgl2']));
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true,
@@ -74,12 +77,11 @@ async function waitForState(page, predicate, what, timeoutMs = 20000) {
   }
 }
 
-// The canvas as 640 x 480 RGB bytes.
+// The canvas as 640 x 480 RGB bytes, read back through the page's renderer (WebGL or 2D).
 async function canvasRgb(page) {
   const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    const rgba = window.kuvo.readPicture();
+    const rgb = new Uint8Array(rgba.length / 4 * 3);
     for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
       rgb[j] = rgba[i];
       rgb[j + 1] = rgba[i + 1];

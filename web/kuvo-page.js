@@ -3,19 +3,20 @@
 // screen, saved pictures and the program's end. The program's side is platform/web/WebHost.cpp.
 //
 // Query parameters: seed=N fixes the map (as --seed N does on the desktop); tap=S records the
-// first S seconds that reach the audio output, for the tests (window.kuvo.tapped).
+// first S seconds that reach the audio output, for the tests (window.kuvo.tapped);
+// renderer=2d draws on a 2D canvas in place of WebGL, audio=script plays through a script node
+// in place of the audio worklet (the paths a browser without them takes).
 'use strict';
 
 (function () {
   const DataFiles = ['KUVO.DAT', 'Ascii.Fnt', 'GHan10.Fnt', 'Kuvo.BGM'];
   const Width = 640;
   const Height = 480;
-  const AudioBufferSamples = 4096;  // about 82 ms at the chip's 49,716 Hz
 
   const params = new URLSearchParams(location.search);
   const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  const picture = KuvoPicture.create(document.getElementById('screen'), params.get('renderer'));
+  const canvas = picture.canvas;
   const textScreen = document.getElementById('text-screen');
   const soundNote = document.getElementById('sound-note');
   const fullscreenButton = document.getElementById('fullscreen');
@@ -27,12 +28,24 @@
     output: '',         // the program's standard output, as text
     pictures: 0,        // pictures shown on the canvas
     showMs: 0,          // time the canvas took to take them
+    renderer: picture.name,  // webgl2, webgl or 2d
     sound: 'off',       // off (no Web Audio), waiting (for a gesture), running
     missing: [],        // data files the site does not have
-    tapped: null,       // Float32Array of the samples heard, with tap=S
-    tappedSamples: 0,   // how much of it is filled
+    offline: 'off',     // the offline copy: off, registering, ready, failed
+    siteVersion: document.querySelector('meta[name="kuvo-version"]').content,
+    // The sound's own: its path (worklet or script), the times it ran dry after it began and
+    // the silence played in their place, and with tap=S the samples heard (a Float32Array)
+    // and how much of it is filled.
+    get soundPath() { return soundFigures.path; },
+    get underruns() { return soundFigures.underruns; },
+    get starvedSamples() { return soundFigures.starvedSamples; },
+    get tapped() { return soundFigures.tapped; },
+    get tappedSamples() { return soundFigures.tappedSamples; },
+    // The picture on the canvas, as R, G, B, A bytes from the top row.
+    readPicture: () => picture.readRgba(),
     figures: () => ({
       runningMs: runtimeReady ? Module._kuvo_running_ms() : 0,
+      frames: runtimeReady ? Module._kuvo_frames() : 0,
       pictures: runtimeReady ? Module._kuvo_pictures() : 0,
       audioMs: runtimeReady ? Module._kuvo_audio_ms() : 0,
       audioSamples: runtimeReady ? Module._kuvo_audio_samples() : 0,
@@ -60,8 +73,8 @@
     textScreen.textContent = kuvo.output +
       '\nThe program has ended (exit code ' + code + '). Reload the page to play again.\n';
     showText(true);
-    if (audio) audio.close();
-    audio = null;
+    if (sound) sound.close();
+    sound = null;
     updateSoundNote();
   }
 
@@ -72,10 +85,9 @@
   }
 
   // ---- The picture ----------------------------------------------------------------------------
-  function showPicture(rgba) {
+  function showPicture(indices, colours, graphics) {
     const start = performance.now();
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, Width * Height * 4);
-    context.putImageData(new ImageData(pixels, Width, Height), 0, 0);
+    picture.show(indices, colours, graphics);
     kuvo.pictures += 1;
     kuvo.showMs += performance.now() - start;
   }
@@ -84,19 +96,12 @@
     showText(!open);
   }
 
-  // The largest whole factor that fits the window (or the screen, in full screen).
-  function fitToWindow() {
-    const full = document.fullscreenElement === stage;
-    const spareHeight = full ? 0 : 150;
-    const across = Math.floor(window.innerWidth / Width);
-    const down = Math.floor((window.innerHeight - spareHeight) / Height);
-    const scale = Math.max(1, Math.min(across, down));
-    for (const element of [canvas, textScreen]) {
-      element.style.width = Width * scale + 'px';
-      element.style.height = Height * scale + 'px';
-    }
-    textScreen.style.fontSize = 16 * scale + 'px';
-  }
+  const layout = KuvoLayout.create({
+    stage, bar: document.getElementById('bar'), keys: document.getElementById('keys'),
+    toggle: document.getElementById('keys-toggle'), textScreen,
+    pictures: () => [canvas, textScreen],
+  });
+  const fitToWindow = () => layout.fit();
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -193,56 +198,34 @@
   }
 
   // ---- Sound ----------------------------------------------------------------------------------
-  let audio = null;
+  let sound = null;
+  let soundFigures = { path: null, underruns: 0, starvedSamples: 0, tapped: null, tappedSamples: 0 };
   let renderBuffer = 0;
-  const tapSamples = params.has('tap') ? Math.round(Number(params.get('tap')) * 49716) : 0;
-  let tapped = 0;
-  if (tapSamples > 0) kuvo.tapped = new Float32Array(tapSamples);
+  let renderBufferSamples = 0;
+  const tapSamples = params.has('tap') ? Math.round(Number(params.get('tap')) * KuvoSound.RateHz) : 0;
 
-  function render(out) {
-    if (!runtimeReady || kuvo.state !== 'running') {
-      out.fill(0);
-      return;
+  // The next `count` samples of the machine's sound, or null while the program is not running.
+  function render(count) {
+    if (!runtimeReady || kuvo.state !== 'running') return null;
+    if (renderBufferSamples < count) {
+      if (renderBuffer !== 0) Module._free(renderBuffer);
+      renderBuffer = Module._malloc(2 * count);
+      renderBufferSamples = count;
     }
-    if (renderBuffer === 0) renderBuffer = Module._malloc(2 * out.length);
-    Module._kuvo_render_audio(renderBuffer, out.length);
-    const samples = new Int16Array(Module.HEAPU8.buffer, renderBuffer, out.length);
-    for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
-  }
-
-  function createAudio() {
-    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return null;
-    // The context runs at the chip's own rate; the browser converts to the device's.
-    const ctx = new AudioContextClass({ sampleRate: 49716 });
-    const source = ctx.createScriptProcessor(AudioBufferSamples, 0, 1);
-    source.onaudioprocess = (event) => render(event.outputBuffer.getChannelData(0));
-    // What the graph delivers on its way out, passed through (and kept, with tap=S).
-    const tap = ctx.createScriptProcessor(AudioBufferSamples, 1, 1);
-    tap.onaudioprocess = (event) => {
-      const input = event.inputBuffer.getChannelData(0);
-      event.outputBuffer.getChannelData(0).set(input);
-      if (tapped < tapSamples) {
-        const n = Math.min(input.length, tapSamples - tapped);
-        kuvo.tapped.set(input.subarray(0, n), tapped);
-        tapped += n;
-        kuvo.tappedSamples = tapped;
-      }
-    };
-    source.connect(tap);
-    tap.connect(ctx.destination);
-    ctx.onstatechange = updateSoundNote;
-    return ctx;
+    Module._kuvo_render_audio(renderBuffer, count);
+    return new Int16Array(Module.HEAPU8.buffer, renderBuffer, count);
   }
 
   function startSound() {
-    if (audio && audio.state === 'suspended' && kuvo.state !== 'ended') {
-      audio.resume().then(updateSoundNote, () => {});
+    const ctx = sound && sound.ctx;
+    if (ctx && ctx.state === 'suspended' && kuvo.state !== 'ended') {
+      ctx.resume().then(updateSoundNote, () => {});
     }
   }
 
   function updateSoundNote() {
-    kuvo.sound = !audio ? 'off' : audio.state === 'running' ? 'running' : 'waiting';
+    const ctx = sound && sound.ctx;
+    kuvo.sound = !ctx ? 'off' : ctx.state === 'running' ? 'running' : 'waiting';
     soundNote.hidden = kuvo.sound !== 'waiting';
   }
 
@@ -277,12 +260,19 @@
     onRuntimeInitialized: () => {
       runtimeReady = true;
       kuvo.state = 'running';
+      // Every file of this version is in by now: the offline copy cannot mix two of them.
+      KuvoOffline.start(kuvo);
     },
     onAbort: (what) => failed(String(what)),
   };
 
   showText(true);
-  audio = createAudio();
+  KuvoSound.create({ render, tapSamples, onState: () => updateSoundNote(), path: params.get('audio') })
+    .then((created) => {
+      sound = created;
+      if (created) soundFigures = created.figures;
+      updateSoundNote();
+    }, (error) => console.warn('no sound: ' + error.message));
   updateSoundNote();
   window.addEventListener('keydown', onKeyDown);
   window.addEventListener('pointerdown', startSound);

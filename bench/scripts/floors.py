@@ -4,7 +4,7 @@
 
     python3 bench/scripts/floors.py [--build DIR] [--seconds S] [--runs N] [PART...]
 
-PART is any of frame, rest, buffers, startup, exit (all of them unless told):
+PART is any of frame, rest, buffers, startup, exit, web (all but web unless told):
   frame    bench_screen's frame against the same clear, sprite rows and present, per blit path
   rest     CPU of the game left in the view for S seconds (30) under Xvfb, with the song (SDL's
            dummy audio driver) against floor_song, and silent (no audio device) against
@@ -17,6 +17,11 @@ PART is any of frame, rest, buffers, startup, exit (all of them unless told):
            (20) taken in turns, with the dummy audio driver and with SDL's default drivers
   exit     time from start to exit without a display, game against floor_nodisplay, 2N runs
            each in turns, with the dummy audio driver and the default drivers
+  web      the browser build (--site, built by make web) against the native program, 5 pairs
+           in turns: the program's cost a picture (web/measure.js in headless Chromium for
+           --web-seconds, --web-walk with the party walking, against web_reference measure)
+           from the start and after it, and a second of sound; with the times the page's sound
+           ran dry
 
 Figures are the minimum and the median of the runs; the ratio is of the medians. The machine's
 other load is in every figure: run it on a quiet machine, and read the minima beside the
@@ -25,6 +30,7 @@ medians.
 import argparse
 import json
 import os
+import re
 import select
 import signal
 import statistics
@@ -251,11 +257,45 @@ def report_runs(label, times, unit):
     row(label + ", minimum", min(times["game"]), min(times["floor"]), unit)
 
 
+def web(build, site, seconds, query, walk):
+    native_tool = os.path.join(build, "tests", "web", "web_reference")
+    figures = {"picture": {"game": [], "floor": []}, "steady picture": {"game": [], "floor": []},
+               "sound": {"game": [], "floor": []}}
+    underruns = []
+    number = r"([0-9.]+)"
+    for _ in range(5):
+        out = subprocess.run([native_tool, "measure"], capture_output=True, text=True,
+                             check=True).stdout
+        figures["picture"]["floor"].append(float(re.search(number + " ms a picture", out)[1]))
+        figures["steady picture"]["floor"].append(float(re.search(number + " ms each after", out)[1]))
+        figures["sound"]["floor"].append(float(re.search("sound " + number, out)[1]))
+        command = ["node", os.path.join(Root, "web", "measure.js"), site, str(seconds)]
+        out = subprocess.run(command + [query or "-"] + (["walk"] if walk else []),
+                             capture_output=True, text=True, check=True).stdout
+        figures["picture"]["game"].append(float(re.search(number + " ms a picture", out)[1]))
+        steady = re.search(number + " ms each after", out)
+        figures["steady picture"]["game"].append(float(steady[1]) if steady else float("nan"))
+        figures["sound"]["game"].append(float(re.search("sound " + number, out)[1]))
+        ran_dry = re.search(r"(\d+) underruns", out)
+        underruns.append(int(ran_dry[1]) if ran_dry else -1)
+    what = "browser%s%s against native" % (" (" + query + ")" if query else "",
+                                           ", walking" if walk else "")
+    report_runs("web, %s: ms a picture from the start" % what, figures["picture"], "ms")
+    report_runs("web, %s: ms a picture at play" % what, figures["steady picture"], "ms")
+    report_runs("web, %s: ms a second of sound" % what, figures["sound"], "ms")
+    Notes.append("%s: underruns in each %g s run: %s" % (what, seconds, underruns))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(Root, "build"))
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--site", default=os.path.join(Root, "build-web"))
+    parser.add_argument("--web-seconds", type=float, default=10)
+    parser.add_argument("--web-query", default="", help="added to the page's address")
+    parser.add_argument("--web-walk", action="store_true",
+                        help="the party walks all the time in the page (every picture new)")
     parser.add_argument("parts", nargs="*", default=["frame", "rest", "buffers", "startup", "exit"])
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -270,6 +310,8 @@ def main():
             startup(build, args.runs)
         elif part == "exit":
             exit_without_display(build, 2 * args.runs)
+        elif part == "web":
+            web(build, os.path.abspath(args.site), args.web_seconds, args.web_query, args.web_walk)
         else:
             sys.exit("unknown part: " + part)
         sys.stdout.flush()

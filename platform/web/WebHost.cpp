@@ -12,12 +12,16 @@
 
 #include "platform/Machine.h"
 #include "platform/SoundSystem.h"
+#include "platform/web/SameBytes.h"
 #include "platform/web/WebKeys.h"
 
 // The page's side (web/kuvo-page.js installs Module.page before the program starts).
 // clang-format off
-EM_JS(void, PageShowPicture, (const std::uint8_t* rgba), {
-    Module.page.showPicture(rgba);
+EM_JS(void, PageShowPicture, (const std::uint8_t* indices, const std::uint8_t* palette,
+                              int graphics), {
+    Module.page.showPicture(HEAPU8.subarray(indices, indices + 640 * 480),
+                            palette ? HEAPU8.subarray(palette, palette + 1024) : null,
+                            graphics !== 0);
 });
 EM_JS(void, PageDisplayOpened, (int open), {
     Module.page.displayOpened(open !== 0);
@@ -44,9 +48,11 @@ constexpr double FramePeriodMs = 40;
 constexpr double IdleWaitMs = 10;
 constexpr double TicksPerMillisecond = 1'193'182.0 / 65'536.0 / 1000.0;
 
-// The time the program runs between two of its waits, for the page's figures.
+// The time the program runs between two of its waits, for the page's figures: the frames it
+// presented, and of those the pictures that were new and went to the page.
 struct RunningTime {
     double totalMs = 0;
+    std::uint64_t frames = 0;
     std::uint64_t pictures = 0;
 };
 
@@ -125,6 +131,10 @@ class WebHost final : public Host {
         runningSince_ = emscripten_get_now();
     }
 
+    // Hands the picture to the page when the program presented something new since it was
+    // last shown. A picture the same as the one shown costs nothing more: only the pace is kept.
+    // The page gets palette indices and, when they changed, the colours; it applies them itself
+    // (on the GPU where it can).
     bool ShowIfChanged() {
         if (!displayOpen_) return false;
         const DisplayAdapter& display = machine_.Display();
@@ -132,22 +142,27 @@ class WebHost final : public Host {
         const std::uint32_t palette = machine_.Dac().Version();
         if (changes == shownChanges_ && palette == shownPalette_) return false;
         shownChanges_ = changes;
-        shownPalette_ = palette;
-        std::array<std::uint32_t, 256> colours{};
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            // Canvas pixels are R, G, B, A in memory order.
-            const std::uint32_t rgb = machine_.Dac().Rgb888(static_cast<std::uint8_t>(i));
-            colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+        const auto memory = display.Memory().first(shown_.size());
+        const bool graphics = display.GraphicsMode();
+        const bool newColours = palette != shownPalette_;
+        if (newColours || graphics != shownGraphics_ || !SameBytes(memory, shown_)) {
+            std::copy(memory.begin(), memory.end(), shown_.begin());
+            shownGraphics_ = graphics;
+            shownPalette_ = palette;
+            if (newColours) {
+                for (std::size_t i = 0; i < 256; ++i) {
+                    const std::uint32_t rgb = machine_.Dac().Rgb888(static_cast<std::uint8_t>(i));
+                    colours_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
+                    colours_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+                    colours_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
+                    colours_[4 * i + 3] = 0xFF;
+                }
+            }
+            PageShowPicture(shown_.data(), newColours ? colours_.data() : nullptr,
+                            graphics ? 1 : 0);
+            ++running_.pictures;
         }
-        const auto memory = display.Memory().first(rgba_.size());
-        if (display.GraphicsMode()) {
-            std::transform(memory.begin(), memory.end(), rgba_.begin(),
-                           [&colours](std::uint8_t index) { return colours[index]; });
-        } else {
-            std::fill(rgba_.begin(), rgba_.end(), 0xFF000000u);
-        }
-        PageShowPicture(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-        ++running_.pictures;
+        ++running_.frames;
         return true;
     }
 
@@ -160,7 +175,9 @@ class WebHost final : public Host {
     double nextFrameMs_ = 0;
     double runningSince_ = 0;
     RunningTime running_;
-    std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(Width * Height, 0xFF000000u);
+    bool shownGraphics_ = false;
+    std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(Width * Height, 0);
+    std::array<std::uint8_t, 256 * 4> colours_{};
 };
 
 WebHost* WebHost::Current = nullptr;
@@ -231,10 +248,15 @@ EMSCRIPTEN_KEEPALIVE int kuvo_picture(std::uint8_t* indices, std::uint8_t* palet
     return 1;
 }
 
-// Figures for the page: milliseconds the program ran and pictures it showed, milliseconds the
-// sound took and samples it made.
+// Figures for the page: milliseconds the program ran, frames it presented and the new pictures
+// among them, milliseconds the sound took and samples it made.
 EMSCRIPTEN_KEEPALIVE double kuvo_running_ms() {
     return platform::WebHost::Current ? platform::WebHost::Current->Running().totalMs : 0;
+}
+EMSCRIPTEN_KEEPALIVE double kuvo_frames() {
+    return platform::WebHost::Current
+               ? static_cast<double>(platform::WebHost::Current->Running().frames)
+               : 0;
 }
 EMSCRIPTEN_KEEPALIVE double kuvo_pictures() {
     return platform::WebHost::Current

@@ -150,22 +150,30 @@ int Exits(const fs::path& work, const fs::path& out) {
 
 int Measure() {
     constexpr int Frames = 500;
+    // The map stands after its first pictures: from this poll on, every frame is one of play.
+    constexpr int SteadyFrom = 100;
     GameHarness game;
     int polls = 0;
+    std::chrono::steady_clock::time_point steadyStart{};
     game.OnPoll([&] {
-        if (++polls == Frames) gamesupport::Stop();
+        if (++polls == SteadyFrom) steadyStart = std::chrono::steady_clock::now();
+        if (polls == Frames) gamesupport::Stop();
     });
     const auto start = std::chrono::steady_clock::now();
     const auto result = game.Run();
-    const double runSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    const double runSeconds = std::chrono::duration<double>(end - start).count();
+    const double steadySeconds = std::chrono::duration<double>(end - steadyStart).count();
     constexpr double SoundSeconds = 20;
     double renderSeconds = 0;
     GameSound(static_cast<std::size_t>(SoundSeconds * platform::OplSampleRateHz), &renderSeconds);
-    std::printf("native: %.3f ms a picture (%llu pictures), sound %.2f ms a second of audio\n",
-                1000 * runSeconds / static_cast<double>(result.pictures),
-                static_cast<unsigned long long>(result.pictures),
-                1000 * renderSeconds / SoundSeconds);
+    std::printf(
+        "native: %.3f ms a picture (%llu pictures; %.4f ms each after the first %d), sound %.2f "
+        "ms a second of audio\n",
+        1000 * runSeconds / static_cast<double>(result.pictures),
+        static_cast<unsigned long long>(result.pictures),
+        1000 * steadySeconds / (Frames - SteadyFrom), SteadyFrom,
+        1000 * renderSeconds / SoundSeconds);
     return 0;
 }
 

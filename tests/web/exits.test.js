@@ -24,9 +24,7 @@ function siteFor(name) {
   const root = path.join(c.work, 'sites', name);
   fs.rmSync(root, { recursive: true, force: true });
   fs.mkdirSync(root, { recursive: true });
-  for (const file of fs.readdirSync(c.site)) {
-    if (!DataFiles.includes(file)) fs.copyFileSync(path.join(c.site, file), path.join(root, file));
-  }
+  fs.cpSync(c.site, root, { recursive: true, filter: (from) => !DataFiles.includes(path.basename(from)) });
   const data = path.join(c.work, 'cases', name);
   for (const file of fs.readdirSync(data)) {
     fs.copyFileSync(path.join(data, file), path.join(root, file));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page around the game: the picture scaled by whole factors with sharp pixels, full screen
+// The page around the game: the picture scaled by whole factors with sharp pixels, the largest
+// that fits below the page's bar (the key legend folding away where it would cost a scale), full screen
 // from the button and from Alt+Enter, and Ctrl+F5 saving the picture as an indexed PNG; the
 // host keys never reach the game.
 'use strict';
@@ -73,29 +74,52 @@ test('the picture is scaled by the largest whole factor that fits, with sharp pi
   await c.withBrowser({}, async (browser, server) => {
     const page = await c.driver.openGame(browser, server.url, `seed=${Seed}`);
     await c.driver.waitForState(page, () => window.kuvo.pictures > 0, 'a picture');
+    // legend: shown below the picture, or folded behind the bar's Keys button.
     const layouts = [
-      { width: 900, height: 700, scale: 1 },
-      { width: 1400, height: 1200, scale: 2 },
-      { width: 2000, height: 1700, scale: 3 },
+      { width: 900, height: 700, scale: 1, legend: 'below' },
+      { width: 1280, height: 1024, scale: 2, legend: 'folded' },
+      { width: 1400, height: 1200, scale: 2, legend: 'below' },
+      { width: 1920, height: 1080, scale: 2, legend: 'below' },
+      { width: 2000, height: 1700, scale: 3, legend: 'below' },
     ];
-    for (const { width, height, scale } of layouts) {
+    for (const { width, height, scale, legend } of layouts) {
       await page.setViewport({ width, height });
       await page.waitForFunction((w) => document.getElementById('screen')
         .getBoundingClientRect().width === w, { timeout: 5000 }, 640 * scale).catch(() => {});
       const shown = await page.evaluate(() => {
         const canvas = document.getElementById('screen');
         const box = canvas.getBoundingClientRect();
+        const keys = document.getElementById('keys').getBoundingClientRect();
         return {
-          width: box.width, height: box.height,
+          width: box.width, height: box.height, bottom: box.bottom,
           centre: box.left + box.width / 2, page: document.documentElement.clientWidth / 2,
           rendering: getComputedStyle(canvas).imageRendering,
+          legend: keys.height === 0 ? 'folded' : keys.top >= box.bottom ? 'below' : 'over',
+          legendBottom: keys.bottom,
+          toggle: !document.getElementById('keys-toggle').hidden,
         };
       });
       assert.strictEqual(shown.width, 640 * scale, `${width} x ${height}`);
       assert.strictEqual(shown.height, 480 * scale, `${width} x ${height}`);
       assert.ok(Math.abs(shown.centre - shown.page) <= 1, 'centred');
       assert.strictEqual(shown.rendering, 'pixelated');
+      assert.ok(shown.bottom <= height, `the whole picture in the ${width} x ${height} window`);
+      assert.strictEqual(shown.legend, legend, `${width} x ${height}`);
+      assert.strictEqual(shown.toggle, legend === 'folded', 'the Keys button only for a folded legend');
+      if (legend === 'below') assert.ok(shown.legendBottom <= height, 'the legend in the window');
     }
+
+    // A folded legend opens over the picture from the bar, and folds again.
+    await page.setViewport({ width: 1280, height: 1024 });
+    await page.click('#keys-toggle');
+    const opened = await page.evaluate(() => ({
+      legend: document.getElementById('keys').getBoundingClientRect().height > 0,
+      width: document.getElementById('screen').getBoundingClientRect().width,
+    }));
+    assert.deepStrictEqual(opened, { legend: true, width: 1280 });
+    await page.click('#keys-toggle');
+    assert.strictEqual(await page.evaluate(() =>
+      document.getElementById('keys').getBoundingClientRect().height), 0);
   });
 });
 

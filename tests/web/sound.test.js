@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The sound in the page: what reaches the audio output, tapped in the page's own audio graph,
-// is the song, sample for sample as the native build renders it; and without the relaxed
-// autoplay policy the page asks for a gesture and starts the sound on one.
+// is the song, sample for sample as the native build renders it, through the audio worklet and
+// through the script node a page without one falls back to; and without the relaxed autoplay
+// policy the page asks for a gesture and starts the sound on one.
 'use strict';
 
 const assert = require('assert');
@@ -23,10 +24,11 @@ function firstSound(samples) {
   return at < 0 ? samples.length : at;
 }
 
-async function listen() {
+async function listen(query, path) {
   return c.withBrowser({ autoplay: true }, async (browser, server) => {
-    const page = await c.driver.openGame(browser, server.url, `tap=${TapSeconds}`);
+    const page = await c.driver.openGame(browser, server.url, `tap=${TapSeconds}${query}`);
     await c.driver.waitForState(page, () => window.kuvo.sound === 'running', 'the sound');
+    assert.strictEqual(await page.evaluate(() => window.kuvo.soundPath), path);
     await c.driver.waitForState(page, () => window.kuvo.tappedSamples === window.kuvo.tapped.length,
       'the tapped seconds', (TapSeconds + 20) * 1000);
     const base64 = await page.evaluate(() => {
@@ -40,7 +42,8 @@ async function listen() {
       return btoa(text);
     });
     const bytes = Buffer.from(base64, 'base64');
-    return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
+    const underruns = await page.evaluate(() => window.kuvo.underruns);
+    return { heard: new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2), underruns };
   });
 }
 
@@ -56,10 +59,10 @@ function compare(heard, expected) {
   const rmsDb = 20 * Math.log10(Math.sqrt(squares / heard.length) / 32768);
   // Not silence: a song at its usual level.
   if (!(peak > 2000 && rmsDb > -40)) faults.push(`peak ${peak}, RMS ${rmsDb.toFixed(1)} dBFS`);
-  // Each script node holds the samples back by a buffer or so before they reach the tap; after
-  // that delay, every sample.
+  // The tap hears the song late by the page's start and the blocks held ahead of the output
+  // (more on a busy machine); after that delay, every sample.
   const delay = firstSound(heard) - firstSound(expected);
-  if (delay < 0 || delay > 8 * 4096) faults.push(`the song starts ${delay} samples late`);
+  if (delay < 0 || delay > RateHz) faults.push(`the song starts ${delay} samples late`);
   const length = Math.max(0, Math.min(heard.length - delay, expected.length));
   if (length < (TapSeconds - 1) * RateHz) faults.push(`only ${length} samples to compare`);
   let differing = 0;
@@ -76,20 +79,22 @@ function compare(heard, expected) {
   return faults;
 }
 
-test('the audio graph delivers the song as the native build renders it', async () => {
-  const expected = native();
-  // A page starved of time by a loaded machine loses a buffer on its way to the output; a
-  // fault of the build shows on every run, so a second run settles which it was.
-  const attempts = [];
-  for (let attempt = 1; attempt <= 2; ++attempt) {
-    const heard = await listen();
-    fs.writeFileSync(path.join(c.work, `heard-${attempt}.raw`), Buffer.from(heard.buffer));
-    const faults = compare(heard, expected);
-    if (faults.length === 0) return;
-    attempts.push(`run ${attempt}: ${faults.join('; ')}`);
-  }
-  assert.fail(attempts.join('\n'));
-});
+for (const { path: soundPath, query } of [{ path: 'worklet', query: '' }, { path: 'script', query: '&audio=script' }]) {
+  test(`the audio graph delivers the song as the native build renders it, through the ${soundPath}`, async () => {
+    const expected = native();
+    // A page starved of time by a loaded machine loses a buffer on its way to the output; a
+    // fault of the build shows on every run, so a second run settles which it was.
+    const attempts = [];
+    for (let attempt = 1; attempt <= 2; ++attempt) {
+      const { heard, underruns } = await listen(query, soundPath);
+      fs.writeFileSync(path.join(c.work, `heard-${soundPath}-${attempt}.raw`), Buffer.from(heard.buffer));
+      const faults = compare(heard, expected);
+      if (faults.length === 0) return;
+      attempts.push(`run ${attempt}: ${faults.join('; ')} (${underruns} underruns)`);
+    }
+    assert.fail(attempts.join('\n'));
+  });
+}
 
 test('without autoplay the page asks for a key or click and starts the sound on one', async () => {
   await c.withBrowser({}, async (browser, server) => {
