@@ -71,7 +71,9 @@ std::vector<std::size_t> BarStarts(const bgmc::Score& score) {
     for (const bgmlevels::SectionSpan& span : bgmlevels::SectionSpans(score)) {
         const bgmc::Section& section = score.sections.at(span.name);
         EXPECT_LE(section.tempo.size(), 1u) << span.name;
-        if (!section.tempo.empty()) EXPECT_EQ(section.tempo.front().startTicks, 0) << span.name;
+        if (!section.tempo.empty()) {
+            EXPECT_EQ(section.tempo.front().startTicks, 0) << span.name;
+        }
         const int bars = section.lengthTicks / barTicks;
         for (int bar = 0; bar < bars; ++bar) {
             starts.push_back(span.firstSample + (span.endSample - span.firstSample) *

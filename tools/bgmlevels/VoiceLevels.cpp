@@ -73,14 +73,17 @@ class AWeighting {
     double gain_ = 1;
 };
 
-// A second-order Butterworth section (the audio cookbook's forms), for the band report.
+// A second-order section (the audio cookbook's forms); two of them with these Q make a
+// fourth-order Butterworth filter, for the band report.
+constexpr double ButterworthQ[] = {0.54119610, 1.30656296};
+
 struct Biquad {
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
-    static Biquad Make(double cornerHz, bool highPass) {
+    static Biquad Make(double cornerHz, bool highPass, double q) {
         const double w = 2 * std::numbers::pi * cornerHz / RateHz;
-        const double alpha = std::sin(w) / std::numbers::sqrt2;
+        const double alpha = std::sin(w) / (2 * q);
         const double c = std::cos(w);
         const double a0 = 1 + alpha;
         Biquad f;
@@ -203,8 +206,10 @@ double PeakDecibels(std::span<const std::int16_t> samples) {
 
 double BandDecibels(std::span<const std::int16_t> samples, double lowHz, double highHz) {
     std::vector<Biquad> stages;
-    if (lowHz > 0) stages.push_back(Biquad::Make(lowHz, true));
-    stages.push_back(Biquad::Make(highHz, false));
+    for (const double q : ButterworthQ) {
+        if (lowHz > 0) stages.push_back(Biquad::Make(lowHz, true, q));
+        stages.push_back(Biquad::Make(highHz, false, q));
+    }
     double sum = 0;
     for (const std::int16_t s : samples) {
         double y = s;

@@ -39,8 +39,9 @@ double AWeightedDecibels(std::span<const std::int16_t> samples);
 // Largest magnitude in dB relative to full scale.
 double PeakDecibels(std::span<const std::int16_t> samples);
 
-// Root mean square of what passes a band from `lowHz` to `highHz` (second-order Butterworth
-// high- and low-pass; a `lowHz` of 0 is a low-pass alone), in dB relative to 32,768.
+// Root mean square of what passes a band from `lowHz` to `highHz` (fourth-order Butterworth
+// high- and low-pass, 0.5 dB down at an octave band's centre and 12 dB at the next one's; a
+// `lowHz` of 0 is a low-pass alone), in dB relative to 32,768.
 double BandDecibels(std::span<const std::int16_t> samples, double lowHz, double highHz);
 // The octave bands a report lists: the sub-sonic part below 20 Hz, then octaves from 63 Hz
 // to 8 kHz by their centres (each from centre / sqrt 2 to centre * sqrt 2).
