@@ -45,7 +45,7 @@ TEST(Coupling, PassesTheAudibleBandAndStopsTheDc) {
         double toleranceDb;
     };
     const Case cases[] = {{10, -7.0, 0.3},    {20, -3.0, 0.2},   {50, -0.65, 0.1},
-                          {200, -0.04, 0.02}, {1000, 0.0, 0.02}, {8000, 0.0, 0.02}};
+                          {200, -0.05, 0.02}, {1000, 0.0, 0.02}, {8000, 0.0, 0.02}};
     const auto count = static_cast<std::size_t>(2 * RateHz);
     for (const Case& c : cases) {
         // On a large offset: the offset goes, the tone stays.
@@ -63,15 +63,32 @@ TEST(Coupling, AStepDiesAwayToSilenceAndAJumpAcrossFullScaleSaturates) {
     std::vector<std::int16_t> step(static_cast<std::size_t>(RateHz), 20000);
     platform::DcBlocker coupling;
     coupling.Filter(step);
-    EXPECT_NEAR(step.front(), 20000, 30);
+    EXPECT_NEAR(step.front(), 20000 * (1 - 2 * std::numbers::pi * 20 / RateHz), 2);
     EXPECT_EQ(step.back(), 0) << "the state settles on zero, not one step beside it";
-    // Full scale up then down, from silence: the second sample's overshoot is held at the
-    // limit, not wrapped round to the other side.
-    coupling.Reset();
-    std::vector<std::int16_t> jumps = {32767, -32768};
-    coupling.Filter(jumps);
-    EXPECT_GT(jumps[0], 32700);
-    EXPECT_EQ(jumps[1], -32768);
+    // Settled at the bottom, then the top: the jump is held at the limit, not wrapped round
+    // to the other side.
+    std::vector<std::int16_t> jump(static_cast<std::size_t>(RateHz), -32768);
+    jump.push_back(32767);
+    coupling.Filter(jump);
+    EXPECT_EQ(jump[jump.size() - 2], 0);
+    EXPECT_EQ(jump.back(), 32767);
+}
+
+// The offset is taken away in whole steps of two: every sample keeps the low bit the chip
+// gave it, so that a capture still shows whose grain it has (the host's tests tell the
+// emulators apart by it).
+TEST(Coupling, EachSampleKeepsItsLowBit) {
+    std::vector<std::int16_t> samples = Tone(50, 9000, 7001, static_cast<std::size_t>(RateHz));
+    for (std::size_t i = 0; i < samples.size(); i += 3)
+        samples[i] = static_cast<std::int16_t>(samples[i] | 1);
+    const std::vector<std::int16_t> before = samples;
+    platform::DcBlocker coupling;
+    coupling.Filter(samples);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_EQ((samples[i] - before[i]) % 2, 0) << "sample " << i;
+    }
+    EXPECT_LT(std::abs(Mean(std::span<const std::int16_t>(samples).subspan(samples.size() / 2))),
+              2.0);
 }
 
 // A held half-sine note, a waveform that sits wholly above zero.
