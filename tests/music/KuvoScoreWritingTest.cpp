@@ -25,23 +25,43 @@ const std::vector<bgmc::Note>& NotesOf(const bgmc::Section& section, const std::
 // A bar of one voice as its notes within it: (start in the bar, length, pitches).
 using Bar = std::vector<std::tuple<int, int, std::vector<int>>>;
 
+std::vector<Bar> BarsOf(const bgmc::Score& score, const bgmc::Section& section,
+                        const std::string& voice) {
+    const int barTicks = score.beatsPerBar * score.ticksPerBeat;
+    std::vector<Bar> bars(static_cast<std::size_t>(section.lengthTicks / barTicks));
+    for (const bgmc::Note& note : NotesOf(section, voice)) {
+        if (note.pitches.empty()) continue;
+        const auto bar = static_cast<std::size_t>(note.startTicks / barTicks);
+        bars[bar].emplace_back(note.startTicks % barTicks, note.lengthTicks, note.pitches);
+    }
+    return bars;
+}
+
 TEST(KuvoScoreWriting, TheTunePlaysTwentyDifferentBarsAPass) {
     const bgmc::Score score = GameScore();
-    const int barTicks = score.beatsPerBar * score.ticksPerBeat;
     std::set<Bar> heard;
     for (const std::string& name : score.order) {
-        const bgmc::Section& section = score.sections.at(name);
-        std::vector<Bar> bars(static_cast<std::size_t>(section.lengthTicks / barTicks));
-        for (const bgmc::Note& note : NotesOf(section, "melody")) {
-            if (note.pitches.empty()) continue;
-            const auto bar = static_cast<std::size_t>(note.startTicks / barTicks);
-            bars[bar].emplace_back(note.startTicks % barTicks, note.lengthTicks, note.pitches);
-        }
-        for (const Bar& bar : bars) {
+        for (const Bar& bar : BarsOf(score, score.sections.at(name), "melody")) {
             if (!bar.empty()) heard.insert(bar);
         }
     }
     EXPECT_GE(heard.size(), 20u);
+}
+
+// The second verse is a variation, not a repeat: its tune and each part under it differ from
+// the first verse's in at least half the bars.
+TEST(KuvoScoreWriting, TheSecondVerseVariesTheFirst) {
+    const bgmc::Score score = GameScore();
+    const bgmc::Section& first = score.sections.at("verseA");
+    const bgmc::Section& second = score.sections.at("verseB");
+    ASSERT_EQ(first.lengthTicks, second.lengthTicks);
+    for (const char* voice : {"melody", "pad", "pluck", "bass"}) {
+        const auto a = BarsOf(score, first, voice);
+        const auto b = BarsOf(score, second, voice);
+        std::size_t changed = 0;
+        for (std::size_t bar = 0; bar < a.size(); ++bar) changed += a[bar] != b[bar] ? 1 : 0;
+        EXPECT_GE(2 * changed, a.size()) << voice << ": " << changed << " of " << a.size();
+    }
 }
 
 // The pitches a voice sounds during [from, to) of a section.
