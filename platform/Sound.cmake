@@ -10,6 +10,7 @@ target_sources(kuvo_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SoundBlasterDsp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundCard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DcBlocker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeapBudget.cpp)
 target_link_libraries(kuvo_platform PUBLIC PkgConfig::ADPLUG)
 

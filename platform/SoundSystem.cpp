@@ -89,6 +89,7 @@ void SoundSystem::AttachSoundDevices(SoundCard card) {
     {
         std::lock_guard lock(lock_);
         opl_.Reset();
+        coupling_.Reset();
         oplAddress_ = 0;
         dsp_ = SoundBlasterDsp{};
         soundAttached_ = true;
@@ -217,6 +218,8 @@ void SoundSystem::RenderPassedSamples(const Sink* sink) {
         // Without a sound device the ports are empty and the output stays silent.
         if (soundAttached_) {
             opl_.Render(into, static_cast<std::size_t>(count));
+            // Samples thrown away pass the coupling too: its state follows the stream heard.
+            coupling_.Filter(std::span(into, static_cast<std::size_t>(count)));
         }
         samples_ += count;
     }

@@ -23,6 +23,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/DcBlocker.h"
 #include "platform/Opl2.h"
 #include "platform/Pic.h"
 #include "platform/Pit.h"
@@ -54,7 +55,9 @@ class SoundSystem {
     bool SoundDevicesAttached() const;
 
     // Renders out.size() mono samples at 49,716 Hz, running the PIT and delivering IRQ0 on
-    // the way (the audio callback, and the offline player).
+    // the way (the audio callback, the web page and the offline player). The chip's output
+    // leaves through the card's coupling, a 20 Hz high-pass (DcBlocker): what every host
+    // plays, captures and compares is the same filtered stream.
     void RenderSamples(std::span<std::int16_t> out);
     // The same with the sound thrown away.
     void AdvanceSamples(std::uint64_t count);
@@ -105,6 +108,7 @@ class SoundSystem {
     Pit pit_;
     Pic pic_;
     Opl2 opl_;
+    DcBlocker coupling_;
     SoundBlasterDsp dsp_;
     bool soundAttached_ = false;
     std::uint8_t oplAddress_ = 0;

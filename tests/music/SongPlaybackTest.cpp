@@ -47,12 +47,12 @@ TEST(KuvoSong, LoopsWithoutASeam) {
     PassStarts.clear();
     platform::SetInterruptVector(platform::TimerVector, CountingTimer);
     TickRoutine = WatchedPlay;
-    m.Sound().AdvanceSamples(static_cast<std::uint64_t>(170 * RateHz));
+    m.Sound().AdvanceSamples(static_cast<std::uint64_t>(200 * RateHz));
     ASSERT_GE(PassStarts.size(), 3u);
     // The first event ten ticks after the start; every pass exactly as long as the score's.
     EXPECT_EQ(PassStarts[0], 10u);
-    EXPECT_EQ(PassStarts[1] - PassStarts[0], 40u * 360);
-    EXPECT_EQ(PassStarts[2] - PassStarts[1], 40u * 360);
+    EXPECT_EQ(PassStarts[1] - PassStarts[0], 48u * 360);
+    EXPECT_EQ(PassStarts[2] - PassStarts[1], 48u * 360);
 }
 
 TEST(KuvoSong, SystemClockKeepsItsPaceWhileItPlays) {

@@ -46,6 +46,34 @@ TEST(VoiceLevels, AWeightingFollowsTheStandardCurve) {
     EXPECT_EQ(bgmlevels::AWeightedDecibels(std::vector<std::int16_t>(1000, 0)), -200);
 }
 
+// The band report: a tone counts in full in its own octave and falls away in the others; the
+// mean of a second finds an offset wherever it lies.
+TEST(VoiceLevels, BandsHoldTheirOwnOctaveAndTheWindowMeanFindsAnOffset) {
+    const double amplitude = 8192;
+    const double rmsDb = 20 * std::log10(amplitude / std::numbers::sqrt2 / 32768);
+    for (const double hz : {125.0, 1000.0, 4000.0}) {
+        const auto samples = Sine(hz, amplitude, 2);
+        const auto settled = std::span(samples).subspan(samples.size() / 2);
+        EXPECT_NEAR(
+            bgmlevels::BandDecibels(settled, hz / std::numbers::sqrt2, hz * std::numbers::sqrt2),
+            rmsDb, 1.0)
+            << hz << " Hz in its own octave";
+        EXPECT_LT(bgmlevels::BandDecibels(settled, 2 * hz / std::numbers::sqrt2,
+                                          2 * hz * std::numbers::sqrt2),
+                  rmsDb - 9)
+            << hz << " Hz in the octave above";
+        EXPECT_LT(bgmlevels::BandDecibels(settled, 0, 20), rmsDb - 30) << hz << " Hz under 20 Hz";
+    }
+    auto samples = Sine(1000, amplitude, 3);
+    const std::size_t second = static_cast<std::size_t>(RateHz);
+    EXPECT_LT(bgmlevels::LargestWindowMean(samples, second), 0.0001);
+    for (std::size_t i = samples.size() / 2; i < samples.size() / 2 + second / 2; ++i) {
+        samples[i] = static_cast<std::int16_t>(samples[i] + 655);
+    }
+    // Half a second 2 % of full scale off zero: a second that holds it all means 1 %.
+    EXPECT_NEAR(bgmlevels::LargestWindowMean(samples, second), 0.01, 0.0005);
+}
+
 constexpr const char* TwoVoices = R"(song title="t" bpm=120 ticks-per-beat=24 beats-per-bar=2
 instrument a feedback=0 additive=0
   mod tl=63
@@ -78,6 +106,36 @@ TEST(VoiceLevels, SoloKeepsTheOtherVoicesSetUpButNotTheirNotes) {
         EXPECT_EQ(section.lengthTicks, score.sections.at(name).lengthTicks);
     }
     EXPECT_EQ(solo.sections.at("two").notes.at("low").front().patchChange, "b");
+}
+
+TEST(VoiceLevels, SoloDrumsKeepsOnlyTheDrumsAsked) {
+    const bgmc::Score score = bgmc::ParseScore(R"(song title="t" bpm=120 ticks-per-beat=24 rhythm=on
+instrument a feedback=0 additive=0
+  mod tl=63
+  car sustain=1 tl=0
+drum bass pitch=D2
+  mod tl=20
+  car tl=0
+drum snare pitch=G3
+  op tl=0
+voice tune channel=0 instrument=a
+voice kit drums
+section one
+  tune: A4:1 |
+  kit:  bd:4 sd bd+sd r |
+end
+play one
+)");
+    const int kick = 1 << static_cast<int>(bgmc::Drum::Bass);
+    const bgmc::Score solo = bgmlevels::SoloDrums(score, kick);
+    const auto& kit = solo.sections.at("one").notes.at("kit");
+    ASSERT_EQ(kit.size(), 4u);
+    EXPECT_EQ(kit[0].drumMask, kick);
+    EXPECT_EQ(kit[1].drumMask, 0);
+    EXPECT_EQ(kit[2].drumMask, kick);
+    for (const bgmc::Note& note : solo.sections.at("one").notes.at("tune")) {
+        EXPECT_TRUE(note.pitches.empty()) << "the tuned voices are silent";
+    }
 }
 
 TEST(VoiceLevels, SectionsLieWhereTheTempoPlanPutsThem) {

@@ -73,6 +73,36 @@ class AWeighting {
     double gain_ = 1;
 };
 
+// A second-order section (the audio cookbook's forms); two of them with these Q make a
+// fourth-order Butterworth filter, for the band report.
+constexpr double ButterworthQ[] = {0.54119610, 1.30656296};
+
+struct Biquad {
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    static Biquad Make(double cornerHz, bool highPass, double q) {
+        const double w = 2 * std::numbers::pi * cornerHz / RateHz;
+        const double alpha = std::sin(w) / (2 * q);
+        const double c = std::cos(w);
+        const double a0 = 1 + alpha;
+        Biquad f;
+        f.b1 = (highPass ? -(1 + c) : 1 - c) / a0;
+        f.b0 = f.b2 = (highPass ? (1 + c) / 2 : (1 - c) / 2) / a0;
+        f.a1 = -2 * c / a0;
+        f.a2 = (1 - alpha) / a0;
+        return f;
+    }
+    double Run(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
 double Decibels(double magnitude) {
     return magnitude <= 0 ? -200 : 20 * std::log10(magnitude / 32768.0);
 }
@@ -90,6 +120,22 @@ bgmc::Score Solo(const bgmc::Score& score, const std::set<std::string>& voices) 
                 note.drumMask = 0;
                 note.tiedToNext = false;
             }
+        }
+    }
+    return solo;
+}
+
+bgmc::Score SoloDrums(const bgmc::Score& score, int drumMask) {
+    std::set<std::string> drums;
+    for (const bgmc::Voice& voice : score.voices) {
+        if (voice.drums) drums.insert(voice.name);
+    }
+    bgmc::Score solo = Solo(score, drums);
+    for (auto& [name, section] : solo.sections) {
+        for (const std::string& voice : drums) {
+            const auto notes = section.notes.find(voice);
+            if (notes == section.notes.end()) continue;
+            for (bgmc::Note& note : notes->second) note.drumMask &= drumMask;
         }
     }
     return solo;
@@ -156,6 +202,48 @@ double PeakDecibels(std::span<const std::int16_t> samples) {
     int peak = 0;
     for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     return Decibels(peak);
+}
+
+double BandDecibels(std::span<const std::int16_t> samples, double lowHz, double highHz) {
+    std::vector<Biquad> stages;
+    for (const double q : ButterworthQ) {
+        if (lowHz > 0) stages.push_back(Biquad::Make(lowHz, true, q));
+        stages.push_back(Biquad::Make(highHz, false, q));
+    }
+    double sum = 0;
+    for (const std::int16_t s : samples) {
+        double y = s;
+        for (Biquad& stage : stages) y = stage.Run(y);
+        sum += y * y;
+    }
+    return samples.empty() ? -200 : Decibels(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+std::vector<Band> ReportBands() {
+    std::vector<Band> bands = {{"<20", 0, 20}};
+    static const char* const names[] = {"63", "125", "250", "500", "1k", "2k", "4k", "8k"};
+    double centre = 62.5;
+    for (const char* name : names) {
+        bands.push_back({name, centre / std::numbers::sqrt2, centre * std::numbers::sqrt2});
+        centre *= 2;
+    }
+    return bands;
+}
+
+double LargestWindowMean(std::span<const std::int16_t> samples, std::size_t windowSamples) {
+    if (windowSamples == 0 || samples.size() < windowSamples) return 0;
+    // A running sum, exact in integers.
+    const std::size_t step = std::max<std::size_t>(1, windowSamples / 10);
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < windowSamples; ++i) sum += samples[i];
+    std::int64_t largest = std::abs(sum);
+    for (std::size_t start = 0; start + windowSamples + step <= samples.size(); start += step) {
+        for (std::size_t i = start; i < start + step; ++i) {
+            sum += samples[i + windowSamples] - samples[i];
+        }
+        largest = std::max(largest, std::abs(sum));
+    }
+    return static_cast<double>(largest) / static_cast<double>(windowSamples) / 32768.0;
 }
 
 std::span<const std::int16_t> Part(std::span<const std::int16_t> samples, const SectionSpan& span) {
