@@ -4,7 +4,9 @@
 // take.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +48,10 @@ struct MidiError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws MidiError when the file cannot be read, is of type 2, or counts time in SMPTE frames.
+// Throws MidiError, naming the file, when it cannot be read, is of type 2, counts time in SMPTE
+// frames, or holds more than a song can (see MidiCensus.h).
 MidiSong ReadMidiFile(const std::string& fileName);
+// The same for the bytes of a file already read.
+MidiSong ReadMidiBytes(const std::string& fileName, std::span<const std::uint8_t> bytes);
 
 }  // namespace bgmc

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "tools/bgmc/GmPatches.h"
 #include "tools/bgmc/Opl.h"
+#include "tools/bgmc/ScoreParser.h"
 
 namespace bgmc {
 
@@ -61,9 +63,19 @@ class Importer {
     }
 
   private:
+    // A time past half the int range is refused, so that every sum of ticks below stays in it.
     int Quantize(int pulses) const {
+        constexpr double Latest = std::numeric_limits<int>::max() / 2;
         const double ticks = static_cast<double>(pulses) * ImportTicksPerBeat / song_.ppqn;
-        return static_cast<int>(std::lround(ticks / ImportGridTicks)) * ImportGridTicks;
+        const double steps = std::round(ticks / ImportGridTicks);
+        if (!(steps * ImportGridTicks <= Latest)) {
+            throw ScoreError("pulse " + std::to_string(pulses) + " lies " +
+                             std::to_string(static_cast<long long>(steps) * ImportGridTicks) +
+                             " ticks into the song, past the " +
+                             std::to_string(static_cast<long long>(Latest)) +
+                             " a song's pass can last");
+        }
+        return static_cast<int>(steps) * ImportGridTicks;
     }
 
     // The header keeps 25 characters; the score's quotes cannot hold a quote.

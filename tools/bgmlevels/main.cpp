@@ -5,13 +5,13 @@
 // mix is a figure rather than a guess.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/InputFile.h"
 #include "platform/Platform.h"
 #include "tools/bgmc/ScoreParser.h"
 #include "tools/bgmlevels/VoiceLevels.h"
@@ -45,15 +45,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    std::ifstream in(scoreFile);
-    if (!in) {
-        std::cerr << "bgmlevels: cannot read " << scoreFile << "\n";
+    std::string text;
+    if (std::string fault = files::ReadInputFile(scoreFile, files::MaxScoreBytes, text);
+        !fault.empty()) {
+        std::cerr << "bgmlevels: " << fault << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        const bgmc::Score score = bgmc::ParseScore(text.str());
+        const bgmc::Score score = bgmc::ParseScore(text);
         std::vector<Row> rows;
         std::set<std::string> all;
         std::set<std::string> accompaniment;

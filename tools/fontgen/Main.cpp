@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "common/Png.h"
 #include "common/Version.h"
 #include "text/JohabLiteral.h"
@@ -100,18 +100,12 @@ Sources ReadSyllables(const SourceFont& font, const SourceFont* fill,
     return sources;
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    if (std::string fault = files::ReadInputFile(path, files::MaxLicenceBytes, text);
+        !fault.empty())
+        throw std::runtime_error(fault);
+    return text;
 }
 
 std::string FontFiles(const AsciiFont& ascii, const ComponentGlyphs& components,
@@ -162,6 +156,35 @@ std::string Licence(const Options& options, int filled) {
         if (!text.ends_with('\n')) text += '\n';
     }
     return text;
+}
+
+// The fonts and their licence belong together: every input is read and every output written
+// to its temporary file before the first one replaces its target, so a failure leaves the old
+// set whole.
+void WriteFontSet(const Options& options, const std::string& asciiBytes,
+                  const std::string& hangulBytes, int filled) {
+    const std::filesystem::path outDir = options.outputDir;
+    const std::vector<std::string> outputs{(outDir / "Ascii.Fnt").string(),
+                                           (outDir / "GHan10.Fnt").string(),
+                                           (outDir / "FONTS-LICENSE").string()};
+    for (const std::string& output : outputs) {
+        const std::string fault = files::OutputIsAnInput(
+            output, {options.font, options.licence, options.fill, options.fillLicence,
+                     options.ascii, options.asciiLicence, options.overrides});
+        if (!fault.empty()) throw std::runtime_error(fault);
+    }
+    const std::string licence = Licence(options, filled);
+    std::error_code code;
+    std::filesystem::create_directories(outDir, code);
+    if (code) throw std::runtime_error(outDir.string() + ": " + code.message());
+    files::FileSet set;
+    for (const auto& [path, bytes] :
+         {std::pair{outputs[0], &asciiBytes}, std::pair{outputs[1], &hangulBytes},
+          std::pair{outputs[2], &licence}}) {
+        if (std::string fault = set.Add(path, *bytes); !fault.empty())
+            throw std::runtime_error(fault);
+    }
+    if (std::string fault = set.CommitAll(); !fault.empty()) throw std::runtime_error(fault);
 }
 
 std::vector<SampleLine> Samples(const SourceFont& ascii, const SyllableTargets& targets) {
@@ -225,11 +248,7 @@ int Run(const Options& options) {
 
     std::string hangulBytes;
     const std::string asciiBytes = FontFiles(ascii, fit.components, hangulBytes);
-    const std::filesystem::path outDir = options.outputDir;
-    std::filesystem::create_directories(outDir);
-    WriteBytes(outDir / "Ascii.Fnt", asciiBytes);
-    WriteBytes(outDir / "GHan10.Fnt", hangulBytes);
-    WriteBytes(outDir / "FONTS-LICENSE", Licence(options, sources.filled));
+    WriteFontSet(options, asciiBytes, hangulBytes, sources.filled);
 
     if (!options.picture.empty()) {
         const std::filesystem::path picture = options.picture;
