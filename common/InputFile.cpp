@@ -20,12 +20,6 @@
 namespace files {
 namespace {
 
-std::string WithThousands(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 #ifdef _WIN32
 int OpenForReading(const std::string& path) {
     return _wopen(WidePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
@@ -124,6 +118,13 @@ std::string ReadInto(const std::string& path, std::size_t maxBytes, Bytes& bytes
 }
 
 }  // namespace
+
+std::string WithThousands(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
 
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes,
                           std::vector<std::uint8_t>& bytes) {

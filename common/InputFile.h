@@ -17,6 +17,9 @@ std::string ReadInputFile(const std::string& path, std::size_t maxBytes,
                           std::vector<std::uint8_t>& bytes);
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
+// 1234567 as "1,234,567", for the sizes in messages.
+std::string WithThousands(std::uint64_t value);
+
 // Sizes that suit the inputs: a few times the largest real one, far below what could hurt.
 constexpr std::size_t MaxScoreBytes = 4u << 20;
 constexpr std::size_t MaxMidiBytes = 4u << 20;

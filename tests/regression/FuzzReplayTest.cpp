@@ -26,6 +26,10 @@ extern "C" int KuvoFuzzGameKeys(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzGraphicsLoad(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzFontsLoad(const std::uint8_t* data, std::size_t size);
 extern "C" int KuvoFuzzSongLoad(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzPackPng(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzScore(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzFontSource(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzMidiImport(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -74,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Target{"graphics_data", KuvoFuzzGraphicsData}, Target{"fonts", KuvoFuzzFonts},
                     Target{"song", KuvoFuzzSong}, Target{"game_keys", KuvoFuzzGameKeys},
                     Target{"graphics_load", KuvoFuzzGraphicsLoad},
-                    Target{"fonts_load", KuvoFuzzFontsLoad}, Target{"song_load", KuvoFuzzSongLoad}),
+                    Target{"fonts_load", KuvoFuzzFontsLoad}, Target{"song_load", KuvoFuzzSongLoad},
+                    Target{"pack_png", KuvoFuzzPackPng}, Target{"score", KuvoFuzzScore},
+                    Target{"font_source", KuvoFuzzFontSource},
+                    Target{"midi_import", KuvoFuzzMidiImport}),
     [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "common/InputFile.h"
 #include "music/Song.h"
 #include "tools/bgmc/MidiImport.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr int MidiPercussionChannelIndex = 9;
 constexpr std::int64_t GridStepsPerBeat = ImportTicksPerBeat / ImportGridTicks;
-
-std::string WithThousands(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
 
 class TrackWalk {
   public:
@@ -44,6 +39,7 @@ class TrackWalk {
         return true;
     }
     void StepBack() { --at_; }
+    std::size_t At() const { return at_; }
 
   private:
     std::span<const std::uint8_t> bytes_;
@@ -52,23 +48,28 @@ class TrackWalk {
 
 }  // namespace
 
-std::string CountTrack(std::span<const std::uint8_t> track, std::uint32_t pulsesPerBeat,
-                       MidiCensus& census) {
+std::string CountTrack(std::span<const std::uint8_t> track, std::size_t number,
+                       std::uint32_t pulsesPerBeat, MidiCensus& census) {
     TrackWalk walk(track);
+    const auto damaged = [&] {
+        return "track " + std::to_string(number) + " is damaged at byte " +
+               std::to_string(walk.At()) + " of its data";
+    };
     std::int64_t pulses = 0;
     std::uint32_t running = 0;
-    while (!walk.AtEnd()) {
+    for (;;) {
+        if (walk.AtEnd()) return "track " + std::to_string(number) + " has no end-of-track event";
         std::uint32_t delta = 0;
         std::uint32_t status = 0;
-        if (!walk.Number(delta) || !walk.Byte(status)) return {};
+        if (!walk.Number(delta) || !walk.Byte(status)) return damaged();
         pulses += delta;
         if (pulses > std::numeric_limits<std::int32_t>::max())
             return "an event lies past pulse 2,147,483,647, later than a song can count";
         if (++census.events > MaxMidiEvents)
-            return "more than " + WithThousands(MaxMidiEvents) +
+            return "more than " + files::WithThousands(MaxMidiEvents) +
                    " events; at most that many are read";
         if ((status & 0x80) == 0) {  // running status: this byte is the first of the data
-            if (running == 0) return {};
+            if (running == 0) return damaged();
             walk.StepBack();
             status = running;
         } else if (status < 0xF0) {
@@ -77,21 +78,24 @@ std::string CountTrack(std::span<const std::uint8_t> track, std::uint32_t pulses
         std::uint32_t length = 0;
         if (status == 0xFF) {
             std::uint32_t type = 0;
-            if (!walk.Byte(type) || !walk.Number(length) || !walk.Skip(length)) return {};
+            if (!walk.Byte(type) || type >= 0x80 || !walk.Number(length) || !walk.Skip(length))
+                return damaged();
             if (type == 0x2F) return {};  // end of track
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
-            if (!walk.Number(length) || !walk.Skip(length)) return {};
+            if (!walk.Number(length) || !walk.Skip(length)) return damaged();
             continue;
         }
-        if (status > 0xF0) return {};  // no such event in a file
+        // The system messages of a live MIDI line have no place in a file; nor has a status
+        // byte inside a message's data.
+        if (status > 0xF0) return damaged();
         const std::uint32_t kind = status & 0xF0;
         std::uint32_t key = 0;
         std::uint32_t velocity = 0;
-        if (!walk.Byte(key)) return {};
+        if (!walk.Byte(key) || key >= 0x80) return damaged();
         if (kind == 0xC0 || kind == 0xD0) continue;
-        if (!walk.Byte(velocity)) return {};
+        if (!walk.Byte(velocity) || velocity >= 0x80) return damaged();
         if (kind != 0x90 || velocity == 0 || (status & 0x0F) == MidiPercussionChannelIndex)
             continue;
         // The import's own rounding to the grid, in whole numbers.
@@ -99,12 +103,11 @@ std::string CountTrack(std::span<const std::uint8_t> track, std::uint32_t pulses
                                   (2 * static_cast<std::int64_t>(pulsesPerBeat));
         census.noteSteps.insert(step);
         if (census.noteSteps.size() > static_cast<std::size_t>(EventDataCapacity)) {
-            return "notes start at more than " + WithThousands(EventDataCapacity) +
+            return "notes start at more than " + files::WithThousands(EventDataCapacity) +
                    " different times: a song's event data holds " +
-                   WithThousands(EventDataCapacity) + " bytes, and each needs one at least";
+                   files::WithThousands(EventDataCapacity) + " bytes, and each needs one at least";
         }
     }
-    return {};
 }
 
 }  // namespace bgmc

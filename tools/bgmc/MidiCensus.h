@@ -24,9 +24,10 @@ struct MidiCensus {
     std::unordered_set<std::int64_t> noteSteps;
 };
 
-// Adds the track's events to `census`. An empty string, or why the file cannot make a song.
-// Bytes the census cannot follow are left for libsmf to refuse.
-std::string CountTrack(std::span<const std::uint8_t> track, std::uint32_t pulsesPerBeat,
-                       MidiCensus& census);
+// Adds the events of track `number` (from 1) to `census`. An empty string, or why the file
+// cannot make a song: also a track whose bytes are no sequence of whole events ending in an
+// end-of-track event, which libsmf would stop the process on, or read past.
+std::string CountTrack(std::span<const std::uint8_t> track, std::size_t number,
+                       std::uint32_t pulsesPerBeat, MidiCensus& census);
 
 }  // namespace bgmc

@@ -182,7 +182,7 @@ std::string CensusProblem(std::span<const std::uint8_t> bytes) {
     auto be16 = [&bytes](std::size_t at) {
         return static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1];
     };
-    auto be32 = [&bytes, &be16](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
+    auto be32 = [&be16](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
     if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0 || be32(4) < 6) {
         return "not a Standard MIDI File";
     }
@@ -213,8 +213,8 @@ std::string CensusProblem(std::span<const std::uint8_t> bytes) {
                " are read";
     }
     MidiCensus census;
-    for (const auto track : tracks) {
-        if (std::string problem = CountTrack(track, division, census); !problem.empty())
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (std::string problem = CountTrack(tracks[t], t + 1, division, census); !problem.empty())
             return problem;
     }
     return {};
@@ -248,11 +248,12 @@ MidiSong ReadMidiFile(const std::string& fileName) {
     return ReadMidiBytes(fileName, bytes);
 }
 
-MidiSong ReadMidiBytes(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+MidiSong ReadMidiBytes(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                       LibsmfTrial trial) {
     const std::string problem = CensusProblem(bytes);
     if (!problem.empty()) throw MidiError(fileName + ": " + problem);
     const QuietLibsmf quiet;
-    if (!SmfReadsIt(bytes)) {
+    if (trial == LibsmfTrial::InChild && !SmfReadsIt(bytes)) {
         throw MidiError(fileName + ": not a Standard MIDI File that can be read (damaged tracks?)");
     }
     const std::unique_ptr<smf_t, SmfDeleter> smf(

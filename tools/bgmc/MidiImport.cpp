@@ -63,9 +63,11 @@ class Importer {
     }
 
   private:
-    // A time past half the int range is refused, so that every sum of ticks below stays in it.
+    // A song of more than 2^24 ticks (69,905 beats, about ten hours at 120 bpm) is refused:
+    // the score written of it grows with its length, a bar a token at the least, and every sum
+    // of ticks below stays far inside the int range.
     int Quantize(int pulses) const {
-        constexpr double Latest = std::numeric_limits<int>::max() / 2;
+        constexpr double Latest = 1 << 24;
         const double ticks = static_cast<double>(pulses) * ImportTicksPerBeat / song_.ppqn;
         const double steps = std::round(ticks / ImportGridTicks);
         if (!(steps * ImportGridTicks <= Latest)) {
@@ -73,7 +75,7 @@ class Importer {
                              std::to_string(static_cast<long long>(steps) * ImportGridTicks) +
                              " ticks into the song, past the " +
                              std::to_string(static_cast<long long>(Latest)) +
-                             " a song's pass can last");
+                             " (69,905 beats) an imported song may last");
         }
         return static_cast<int>(steps) * ImportGridTicks;
     }

@@ -93,6 +93,20 @@ std::vector<std::string> InputNames(const std::filesystem::path& dir) {
 
 }  // namespace
 
+SpriteReader::SpriteReader(const Palette& palette)
+    : palette_(palette), lowest_(LowestIndexOfColour(palette)) {}
+
+std::string SpriteReader::Read(const std::string& path, std::size_t recordBytes,
+                               IndexedImage& sprite) const {
+    png::ReadPicture picture;
+    // The header's size is checked before a pixel is decoded: a picture far too big for its
+    // record costs nothing to refuse.
+    std::string fault = png::Read(
+        path, picture, [recordBytes](int w, int h) { return SpriteSizeFault(w, h, recordBytes); });
+    if (!fault.empty()) return fault;
+    return SpriteFromPicture(path, picture, palette_, lowest_, recordBytes, sprite);
+}
+
 std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& art) {
     std::vector<std::string> faults;
     Artwork result;
@@ -102,21 +116,12 @@ std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& 
         faults.push_back(fault);
         return faults;
     }
-    const std::vector<std::uint16_t> lowest = LowestIndexOfColour(result.palette);
+    const SpriteReader reader(result.palette);
     const auto readAll = [&](std::size_t count, std::string (*name)(std::size_t),
                              std::size_t recordBytes, std::vector<IndexedImage>& into) {
         into.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            png::ReadPicture picture;
-            const std::filesystem::path path = dir / name(i);
-            // The header's size is checked before a pixel is decoded: a picture far too big
-            // for its record costs nothing to refuse.
-            std::string fault = png::Read(path.string(), picture, [recordBytes](int w, int h) {
-                return SpriteSizeFault(w, h, recordBytes);
-            });
-            if (fault.empty())
-                fault = SpriteFromPicture(path.string(), picture, result.palette, lowest,
-                                          recordBytes, into[i]);
+            std::string fault = reader.Read((dir / name(i)).string(), recordBytes, into[i]);
             if (!fault.empty()) faults.push_back(fault);
         }
     };
