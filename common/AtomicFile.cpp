@@ -185,6 +185,13 @@ std::string AtomicFile::Open(const std::string& path) {
         error_ = path + ": not a file name";
         return error_;
     }
+    // A folder in the way fails the rename only at the end: said now, before anything is
+    // written (and before the other files of a set are put in place).
+    std::error_code code;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(ToPath(path), code))) {
+        Fail("cannot replace it", EISDIR);
+        return error_;
+    }
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const std::string name = TemporaryFor(path);
         handle_ = CreateNew(name);

@@ -38,6 +38,15 @@ class TrackWalk {
         at_ += count;
         return true;
     }
+    bool SevenBitData(std::uint32_t count) {
+        if (count > bytes_.size() - at_) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t byte = bytes_[at_ + i];
+            if (byte >= 0x80 && !(byte == 0xF7 && i + 1 == count)) return false;
+        }
+        at_ += count;
+        return true;
+    }
     void StepBack() { --at_; }
     std::size_t At() const { return at_; }
 
@@ -81,10 +90,13 @@ std::string CountTrack(std::span<const std::uint8_t> track, std::size_t number,
             if (!walk.Byte(type) || type >= 0x80 || !walk.Number(length) || !walk.Skip(length))
                 return damaged();
             if (type == 0x2F) return {};  // end of track
+            running = 0;                  // meta and system exclusive events end a running status
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
-            if (!walk.Number(length) || !walk.Skip(length)) return damaged();
+            // A system exclusive message is 7-bit data, with at most its closing F7.
+            if (!walk.Number(length) || !walk.SevenBitData(length)) return damaged();
+            running = 0;
             continue;
         }
         // The system messages of a live MIDI line have no place in a file; nor has a status

@@ -204,6 +204,7 @@ std::string CensusProblem(std::span<const std::uint8_t> bytes) {
         return "a MIDI file of type " + std::to_string(format) + "; only types 0 and 1 are read";
     if ((division & 0x8000) != 0) return "counts time in SMPTE frames, not beats";
     if (division == 0) return "a division of 0 pulses a beat";
+    if (tracks.empty()) return "no track";  // libsmf gives up on that without its memory back
     if (announced != tracks.size()) {
         return "the header announces " + std::to_string(announced) +
                " track(s) and the file holds " + std::to_string(tracks.size());

@@ -158,22 +158,29 @@ std::string Licence(const Options& options, int filled) {
     return text;
 }
 
-// The fonts and their licence belong together: every input is read and every output written
-// to its temporary file before the first one replaces its target, so a failure leaves the old
-// set whole.
-void WriteFontSet(const Options& options, const std::string& asciiBytes,
-                  const std::string& hangulBytes, int filled) {
+std::vector<std::string> OutputFiles(const Options& options) {
     const std::filesystem::path outDir = options.outputDir;
-    const std::vector<std::string> outputs{(outDir / "Ascii.Fnt").string(),
-                                           (outDir / "GHan10.Fnt").string(),
-                                           (outDir / "FONTS-LICENSE").string()};
-    for (const std::string& output : outputs) {
+    return {(outDir / "Ascii.Fnt").string(), (outDir / "GHan10.Fnt").string(),
+            (outDir / "FONTS-LICENSE").string()};
+}
+
+// A font set must not replace one of the files it is made from.
+void RefuseOutputsThatAreInputs(const Options& options) {
+    for (const std::string& output : OutputFiles(options)) {
         const std::string fault = files::OutputIsAnInput(
             output, {options.font, options.licence, options.fill, options.fillLicence,
                      options.ascii, options.asciiLicence, options.overrides});
         if (!fault.empty()) throw std::runtime_error(fault);
     }
-    const std::string licence = Licence(options, filled);
+}
+
+// The fonts and their licence belong together: every input has been read (the licences before
+// the fit) and every output is written to its temporary file before the first one replaces its
+// target, so a failure leaves the old set whole.
+void WriteFontSet(const Options& options, const std::string& asciiBytes,
+                  const std::string& hangulBytes, const std::string& licence) {
+    const std::filesystem::path outDir = options.outputDir;
+    const std::vector<std::string> outputs = OutputFiles(options);
     std::error_code code;
     std::filesystem::create_directories(outDir, code);
     if (code) throw std::runtime_error(outDir.string() + ": " + code.message());
@@ -224,6 +231,7 @@ FixedGlyphs ReadOverrides(const std::string& path) {
 }
 
 int Run(const Options& options) {
+    RefuseOutputsThatAreInputs(options);
     const auto font = OpenSourceFont(options.font);
     const auto fill = options.fill.empty() ? nullptr : OpenSourceFont(options.fill);
     const auto asciiSource =
@@ -236,6 +244,7 @@ int Run(const Options& options) {
     for (const int s : game) needed[static_cast<std::size_t>(s)] = true;
 
     const Sources sources = ReadSyllables(*font, fill.get(), needed);
+    const std::string licence = Licence(options, sources.filled);
     const AsciiFont ascii = BuildAscii(asciiFont);
     const SyllableTargets& targets = sources.targets;
     LegibleWeights plan;
@@ -248,7 +257,7 @@ int Run(const Options& options) {
 
     std::string hangulBytes;
     const std::string asciiBytes = FontFiles(ascii, fit.components, hangulBytes);
-    WriteFontSet(options, asciiBytes, hangulBytes, sources.filled);
+    WriteFontSet(options, asciiBytes, hangulBytes, licence);
 
     if (!options.picture.empty()) {
         const std::filesystem::path picture = options.picture;

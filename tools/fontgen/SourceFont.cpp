@@ -124,6 +124,11 @@ class FreeTypeFont final : public SourceFont {
             throw std::runtime_error(Path() + ": the glyph of U+" + Hex(codePoint) +
                                      " is not a one-bit bitmap");
         }
+        // A BDF glyph without its BITMAP lines has a size and no pixels.
+        if (bitmap.buffer == nullptr && bitmap.rows > 0 && bitmap.width > 0) {
+            throw std::runtime_error(Path() + ": the glyph of U+" + Hex(codePoint) +
+                                     " has no bitmap");
+        }
         UnifontGlyph glyph;
         glyph.width = (slot->advance.x >> 6) > 8 ? 16 : 8;
         const int top = baseline - slot->bitmap_top;
