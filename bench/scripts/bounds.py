@@ -89,7 +89,8 @@ def worst_midis():
     cases = {}
     note = bytes([0x90, 60, 100]) + vl(1) + bytes([0x80, 60, 0]) + vl(1)
     count = (MB - 64) // len(note)
-    cases[f"midi: {count:,} notes at distinct times"] = mthd(0, 1, 96) + mtrk(b"\x00" + note * count + EOT)
+    # The notes end with the delta of what follows: the end of the track comes without its own.
+    cases[f"midi: {count:,} notes at distinct times"] = mthd(0, 1, 96) + mtrk(b"\x00" + note * count + EOT[1:])
     # Running status, all at one time: the most events 1 MB holds.
     events = (MB - 64) // 3
     cases[f"midi: {events:,} controller events at one time"] = (
@@ -99,7 +100,7 @@ def worst_midis():
     cases[f"midi: {count:,} tempo changes"] = mthd(0, 1, 96) + mtrk(tempo * count + EOT)
     # Every track the census lets in, each with its share of notes.
     per = ((MB - 64) // 256 - 12) // len(note)
-    track = mtrk(b"\x00" + note * per + EOT)
+    track = mtrk(b"\x00" + note * per + EOT[1:])
     cases["midi: 256 tracks of notes"] = mthd(1, 256, 96) + track * 256
     cases["midi: header claims 60,000 tracks"] = mthd(1, 60000, 96) + mtrk(b"\x00" + note + EOT)
     cases["midi: division 1, one huge delta"] = (
@@ -175,6 +176,9 @@ def main():
         case(name + f" ({len(data) / MB:.2f} MB)", [bgmc, with_file(name, data, ".score"), "out.BGM"])
     for name, data in worst_midis().items():
         case(name + f" ({len(data) / MB:.2f} MB)", [bgmc, "--midi", with_file(name, data, ".mid"), "out.BGM"])
+    # The longest song the import takes, written as a score: a bar a token at the least.
+    longest = mthd(0, 1, 240) + mtrk(b"\x00\x90\x3c\x64" + vl((1 << 24) - 240) + b"\x80\x3c\x00" + EOT)
+    case("midi as a score: one note of 2^24 ticks", [bgmc, "--midi", with_file("long", longest, ".mid"), "out.score"])
     for name, data in worst_pngs().items():
         folder = os.path.join(work, "sprites")
         shutil.rmtree(folder, ignore_errors=True)

@@ -183,6 +183,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The game's loader takes only a regular song file too, but says no more than that it
+    // cannot find it: what is no song file is named here first.
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = files::ReadInputFile(song, files::MaxDataFileBytes, bytes);
+        !fault.empty()) {
+        std::cerr << "bgmplay: " << fault << "\n";
+        return 1;
+    }
     try {
         if (check) return Check(song);
         if (!wav.empty()) return RenderWav(song, wav, seconds);
