@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string_view>
+
+#include "common/AtomicFile.h"
 
 namespace dro {
 namespace {
@@ -120,15 +118,7 @@ std::vector<std::uint8_t> Writer::Bytes() const {
 }
 
 std::string Writer::Save(const std::string& path) const {
-    const auto bytes = Bytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return path + ": " + std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) return {};
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return path + ": cannot write the capture";
+    return files::WriteWholeFile(path, Bytes());
 }
 
 }  // namespace dro

@@ -3,16 +3,15 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
+#include <span>
+
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 
 namespace png {
 namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 struct ErrorText {
     char text[256] = {};
@@ -27,7 +26,12 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // libpng reports its errors by long jump, so the parts between setjmp and the end hold only plain
 // data: no destructor may be skipped on the way out.
-bool Encode(std::FILE* file, ErrorText& error, png_uint_32 width, png_uint_32 height,
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<files::AtomicFile*>(png_get_io_ptr(png))->Write({data, length});
+}
+void FlushNothing(png_structp) {}
+
+bool Encode(files::AtomicFile& file, ErrorText& error, png_uint_32 width, png_uint_32 height,
             int colourType, const png_color* palette, int paletteSize, const png_byte* alpha,
             int alphaSize, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &OnError, &OnWarning);
@@ -37,7 +41,7 @@ bool Encode(std::FILE* file, ErrorText& error, png_uint_32 width, png_uint_32 he
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &file, &WriteToFile, &FlushNothing);
     png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette != nullptr) png_set_PLTE(png, info, palette, paletteSize);
@@ -49,11 +53,11 @@ bool Encode(std::FILE* file, ErrorText& error, png_uint_32 width, png_uint_32 he
     return true;
 }
 
-std::string Finish(const std::string& path, File& file, bool encoded, const ErrorText& error) {
-    const bool closed = std::fclose(file.release()) == 0;
-    if (encoded && closed) return {};
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+// The file's own fault (a full disk) says why; else libpng's.
+std::string Finish(const std::string& path, files::AtomicFile& file, bool encoded,
+                   const ErrorText& error) {
+    if (encoded || file.Failed()) return file.Commit();
+    file.Discard();
     return path + ": cannot write the picture" +
            (error.text[0] ? std::string(": ") + error.text : "");
 }
@@ -75,8 +79,8 @@ std::string Write(const std::string& path, const IndexedPicture& picture) {
         return fault;
     if (picture.palette.empty() || picture.palette.size() > 256)
         return path + ": a palette picture needs 1 to 256 colours";
-    File file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return path + ": " + std::strerror(errno);
+    files::AtomicFile file;
+    if (std::string fault = file.Open(path); !fault.empty()) return fault;
 
     std::vector<png_color> palette(picture.palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i)
@@ -93,7 +97,7 @@ std::string Write(const std::string& path, const IndexedPicture& picture) {
                                         y * static_cast<std::size_t>(picture.width));
     ErrorText error;
     const bool encoded =
-        Encode(file.get(), error, static_cast<png_uint_32>(picture.width),
+        Encode(file, error, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), PNG_COLOR_TYPE_PALETTE, palette.data(),
                static_cast<int>(palette.size()), alpha.empty() ? nullptr : alpha.data(),
                static_cast<int>(alpha.size()), rows.data());
@@ -104,14 +108,14 @@ std::string Write(const std::string& path, const RgbPicture& picture) {
     if (auto fault = CheckSize(path, picture.width, picture.height, picture.rgb.size(), 3);
         !fault.empty())
         return fault;
-    File file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return path + ": " + std::strerror(errno);
+    files::AtomicFile file;
+    if (std::string fault = file.Open(path); !fault.empty()) return fault;
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = const_cast<png_bytep>(picture.rgb.data() + y * stride);
     ErrorText error;
-    const bool encoded = Encode(file.get(), error, static_cast<png_uint_32>(picture.width),
+    const bool encoded = Encode(file, error, static_cast<png_uint_32>(picture.width),
                                 static_cast<png_uint_32>(picture.height), PNG_COLOR_TYPE_RGB,
                                 nullptr, 0, nullptr, 0, rows.data());
     return Finish(path, file, encoded, error);
@@ -140,8 +144,21 @@ bool DecodeHeader(png_structp png, png_infop info, Decoded& out) {
 // One pass over the file. Pass 0 reads the stored palette indices (palette files only; `skip`
 // is set for others); pass 1 the RGBA form. Results go out through references, so no local of
 // this frame changes after setjmp.
-bool DecodePass(std::FILE* file, ErrorText& error, int pass, Decoded& header, ReadPicture& result,
-                std::vector<std::uint8_t>& raw, std::vector<png_bytep>& rows, bool& skip) {
+// The file's bytes as libpng reads them; a read past the end is libpng's error.
+struct Source {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (length > source->bytes.size() - source->at) png_error(png, "the file ends early");
+    std::memcpy(data, source->bytes.data() + source->at, length);
+    source->at += length;
+}
+
+bool DecodePass(Source& source, ErrorText& error, int pass, const SizeCheck& checkSize,
+                Decoded& header, ReadPicture& result, std::vector<std::uint8_t>& raw,
+                std::vector<png_bytep>& rows, bool& skip, std::string& refused) {
     // Large enough for any picture this program deals in; a header claiming more is refused
     // before any memory is taken for it.
     constexpr png_uint_32 MaxSide = 16'384;
@@ -152,10 +169,17 @@ bool DecodePass(std::FILE* file, ErrorText& error, int pass, Decoded& header, Re
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
     }
-    png_init_io(png, file);
+    png_set_read_fn(png, &source, &ReadFromMemory);
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, MaxSide, MaxSide);
     DecodeHeader(png, info, header);
+    // The caller's limits, from the header alone: nothing of the picture is decoded yet.
+    if (checkSize)
+        refused = checkSize(static_cast<int>(header.width), static_cast<int>(header.height));
+    if (!refused.empty()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     if (pass == 0) {
         if (header.colourType != PNG_COLOR_TYPE_PALETTE) {
             skip = true;
@@ -196,23 +220,25 @@ bool DecodePass(std::FILE* file, ErrorText& error, int pass, Decoded& header, Re
 
 }  // namespace
 
-std::string Read(const std::string& path, ReadPicture& picture) {
+std::string Read(const std::string& path, ReadPicture& picture, const SizeCheck& checkSize) {
     picture = {};
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) return path + ": no such file";
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = files::ReadInputFile(path, files::MaxPictureBytes, bytes);
+        !fault.empty())
+        return fault;
     ReadPicture result;
     std::vector<png_bytep> rows;
     std::vector<std::uint8_t> raw;
     for (int pass = 0; pass < 2; ++pass) {
-        File file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file) return path + ": " + std::strerror(errno);
-        png_byte signature[8] = {};
-        if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+        if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
             return path + ": not a PNG file";
+        Source source{bytes, 8};
         ErrorText error;
         Decoded header;
         bool skip = false;
-        if (!DecodePass(file.get(), error, pass, header, result, raw, rows, skip)) {
+        std::string refused;
+        if (!DecodePass(source, error, pass, checkSize, header, result, raw, rows, skip, refused)) {
+            if (!refused.empty()) return path + ": " + refused;
             const bool tooLarge = std::strstr(error.text, "too large") != nullptr ||
                                   std::strstr(error.text, "exceeds") != nullptr;
             if (tooLarge) return path + ": the picture is too large";

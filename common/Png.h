@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,11 +41,17 @@ struct ReadPicture {
     std::vector<std::uint8_t> paletteAlpha;  // one alpha per palette entry (255 where not given)
 };
 
+// Why a picture of width x height is refused, or an empty string: asked with the header's
+// size before any pixel is decoded.
+using SizeCheck = std::function<std::string(int width, int height)>;
+
 // Each returns an empty string on success, else a message that names the file and the fault.
-// Nothing is left behind at `path` when writing fails.
+// Writing goes through files::AtomicFile: when it fails the old file at `path` stays as it was.
+// Reading takes a regular file of at most files::MaxPictureBytes, and refuses a header whose
+// size `checkSize` refuses (or, without it, one of more than 16,384 pixels a side).
 std::string Write(const std::string& path, const IndexedPicture& picture);
 std::string Write(const std::string& path, const RgbPicture& picture);
-std::string Read(const std::string& path, ReadPicture& picture);
+std::string Read(const std::string& path, ReadPicture& picture, const SizeCheck& checkSize = {});
 
 // Expands a 6-bit DAC component (0..63) to 8 bits the way VGA capture tools do: v << 2 | v >> 4.
 constexpr std::uint8_t Expand6To8(std::uint8_t v) {

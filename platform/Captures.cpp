@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -77,15 +78,16 @@ std::string SaveScreenshot(const std::string& path, const DisplayAdapter& displa
 }
 
 WavFile::~WavFile() {
-    if (file_ != nullptr) Close();
+    if (file_.IsOpen()) Close();
 }
 
 std::string WavFile::Open(const std::string& path, int rateHz) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+    if (std::string error = file_.Open(path); !error.empty()) {
+        std::remove(path.c_str());
+        return error;
+    }
     path_ = path;
     samples_ = 0;
-    failed_ = false;
     std::array<std::uint8_t, HeaderBytes> header{};
     std::memcpy(header.data(), "RIFF", 4);
     std::memcpy(header.data() + 8, "WAVEfmt ", 8);
@@ -97,12 +99,12 @@ std::string WavFile::Open(const std::string& path, int rateHz) {
     PutLittle(header.data() + 32, 2, 2);   // bytes a frame
     PutLittle(header.data() + 34, 16, 2);  // bits a sample
     std::memcpy(header.data() + 36, "data", 4);
-    failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+    file_.Write(header);
     return {};
 }
 
 void WavFile::Append(std::span<const std::int16_t> samples) {
-    if (file_ == nullptr || samples.empty()) return;
+    if (!file_.IsOpen() || samples.empty()) return;
     // A RIFF file ends at 4 GB; a capture that long stops growing there.
     const std::uint64_t room = (std::numeric_limits<std::uint32_t>::max() - HeaderBytes) / 2;
     const std::size_t count =
@@ -113,23 +115,23 @@ void WavFile::Append(std::span<const std::int16_t> samples) {
         for (std::size_t i = 0; i < n; ++i) {
             PutLittle(bytes.data() + 2 * i, static_cast<std::uint16_t>(samples[done + i]), 2);
         }
-        if (std::fwrite(bytes.data(), 2, n, file_) != n) failed_ = true;
+        file_.Write(std::span<const std::uint8_t>(bytes.data(), 2 * n));
         done += n;
     }
     samples_ += count;
 }
 
 std::string WavFile::Close() {
-    if (file_ == nullptr) return {};
+    if (!file_.IsOpen()) return {};
     const auto dataBytes = static_cast<std::uint32_t>(samples_ * 2);
     std::array<std::uint8_t, 4> field{};
     PutLittle(field.data(), dataBytes + 36, 4);
-    failed_ |= std::fseek(file_, 4, SEEK_SET) != 0 || std::fwrite(field.data(), 1, 4, file_) != 4;
+    file_.WriteAt(4, field);
     PutLittle(field.data(), dataBytes, 4);
-    failed_ |= std::fseek(file_, 40, SEEK_SET) != 0 || std::fwrite(field.data(), 1, 4, file_) != 4;
-    failed_ |= std::fclose(file_) != 0;
-    file_ = nullptr;
-    return failed_ ? "cannot write " + path_ : std::string();
+    file_.WriteAt(40, field);
+    std::string error = file_.Commit();
+    if (!error.empty()) std::remove(path_.c_str());  // the empty file that claimed the name
+    return error;
 }
 
 std::uint64_t FileBytes(const std::string& path) {

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "common/AtomicFile.h"
 
 namespace platform {
 
@@ -34,7 +35,9 @@ class CaptureFolder {
 std::string SaveScreenshot(const std::string& path, const DisplayAdapter& display,
                            const VgaDac& dac);
 
-// 16-bit mono PCM, written as it comes; the header's sizes are set on Close.
+// 16-bit mono PCM, written as it comes to a temporary file beside `path`; Close sets the
+// header's sizes and only then puts the file in place. A capture that fails (a full disk)
+// leaves nothing at `path`: neither a half file nor the empty one that claimed the name.
 class WavFile {
   public:
     WavFile() = default;
@@ -47,17 +50,16 @@ class WavFile {
     // An empty string on success, else what went wrong.
     std::string Close();
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
     std::uint64_t Samples() const { return samples_; }
     std::uint64_t Bytes() const { return HeaderBytes + samples_ * 2; }
 
     static constexpr std::uint64_t HeaderBytes = 44;
 
   private:
-    std::FILE* file_ = nullptr;
+    files::AtomicFile file_;
     std::string path_;
     std::uint64_t samples_ = 0;
-    bool failed_ = false;
 };
 
 // Size of a file in bytes, 0 when it cannot be read.

@@ -165,7 +165,10 @@ Recorder::Note Recorder::StopDro(SoundSystem& sound) {
     }
     for (const auto& w : capture->writes) writer.Add(w.sample - first, w.reg, w.value);
     writer.End(end - first);
-    if (std::string e = writer.Save(capture->path); !e.empty()) return Failed(e);
+    if (std::string e = writer.Save(capture->path); !e.empty()) {
+        std::remove(capture->path.c_str());  // the empty file that claimed the name
+        return Failed(e);
+    }
     return Saved(capture->path,
                  ", " + WithThousands(writer.WriteCount()) + " writes, " + Seconds(end - first),
                  started);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/AtomicFile.h"
 #include "platform/SettingsFile.h"
 
 namespace platform {
@@ -38,32 +39,12 @@ std::optional<bool> Truth(const std::string& text) {
     return std::nullopt;
 }
 
-// The whole text into a fresh file beside `path`, then renamed over it: a crash or a full disk
-// leaves the old state as it was, never half of a new one.
-// TODO(lead): switch to the shared safe writer in common/ once it lands.
+// The whole text through the one safe writer: a crash or a full disk leaves the old state as it
+// was, never half of a new one.
 std::string WriteWhole(const std::string& path, const std::string& text) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp opens with O_CREAT | O_EXCL under a name no one can guess beforehand.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    int failure = 0;
-    while (done < text.size() && failure == 0) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) failure = wrote < 0 ? errno : ENOSPC;
-        if (wrote > 0) done += static_cast<std::size_t>(wrote);
-    }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        return "cannot write " + path + ": " + std::strerror(failure);
-    }
-    return {};
+    return files::WriteWholeFile(path, text);
 }
 
 }  // namespace

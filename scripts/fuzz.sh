@@ -18,7 +18,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(graphics_load fonts_load song_load graphics_data fonts song
-  game_keys settings)
+  game_keys settings pack_png score midi_import font_source)
 root=$(pwd)
 build=$root/build-fuzz
 jobs=${JOBS:-2}
@@ -41,7 +41,8 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # The longest input worth trying for each target.
 declare -A max_len=([graphics_data]=181000 [fonts]=2048 [song]=16384 [game_keys]=200
-  [graphics_load]=181000 [fonts_load]=2048 [song_load]=16384 [settings]=8192)
+  [graphics_load]=181000 [fonts_load]=2048 [song_load]=16384 [settings]=8192 [pack_png]=16384
+  [score]=16384 [midi_import]=16384 [font_source]=32768)
 
 # The data files the build made are seeds too: the real KUVO.DAT (odd mode byte: the file as it
 # is) and the real song. They stay out of the repository's corpus for their size.

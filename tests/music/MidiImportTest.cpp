@@ -190,7 +190,7 @@ TEST(MidiImport, FilesThatAreNoMidiAreRefusedAndNothingWritten) {
         {"text.mid", "X:1\nT:not yet a MIDI file\n", "text.mid: not a Standard MIDI File"},
         {"cut.mid", band.substr(0, 100), "cut.mid: cut short: a chunk at byte 82"},
         {"header.mid", band.substr(0, 20), "header.mid: cut short: a chunk at byte 14"},
-        {"lost-end.mid", lostEnd, "lost-end.mid: not a Standard MIDI File that can be read"},
+        {"lost-end.mid", lostEnd, "lost-end.mid: track 1 has no end-of-track event"},
     };
     for (const auto& c : cases) {
         std::ofstream(c.name, std::ios::binary) << c.bytes;

@@ -29,6 +29,10 @@ extern "C" int KuvoFuzzSongLoad(const std::uint8_t* data, std::size_t size);
 #ifdef KUVO_REPLAY_SETTINGS
 extern "C" int KuvoFuzzSettings(const std::uint8_t* data, std::size_t size);
 #endif
+extern "C" int KuvoFuzzPackPng(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzScore(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzFontSource(const std::uint8_t* data, std::size_t size);
+extern "C" int KuvoFuzzMidiImport(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -79,7 +83,11 @@ std::vector<Target> Targets() {
                                 {"game_keys", KuvoFuzzGameKeys},
                                 {"graphics_load", KuvoFuzzGraphicsLoad},
                                 {"fonts_load", KuvoFuzzFontsLoad},
-                                {"song_load", KuvoFuzzSongLoad}};
+                                {"song_load", KuvoFuzzSongLoad},
+                                {"pack_png", KuvoFuzzPackPng},
+                                {"score", KuvoFuzzScore},
+                                {"font_source", KuvoFuzzFontSource},
+                                {"midi_import", KuvoFuzzMidiImport}};
 #ifdef KUVO_REPLAY_SETTINGS
     targets.push_back({"settings", KuvoFuzzSettings});
 #endif

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/OutputFolder.h"
 #include "text/JohabLiteral.h"
 #include "tools/fontgen/ComponentFit.h"
 #include "tools/fontgen/SourceFont.h"
@@ -220,6 +222,35 @@ TEST(FontgenTool, RefusesOverridesForGlyphsThatDoNotExist) {
     EXPECT_NE(run.err.find("overrides.hex: no 16x16 component glyph 344"), std::string::npos)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists("out/GHan10.Fnt"));
+}
+
+// The fonts and their licence are one set: an input that cannot be read (a FIFO as the licence)
+// or an output that is an input leaves the set that was there byte for byte, with no
+// temporary file beside it.
+TEST(FontgenTool, AnUnreadableLicenceOrAnOutputOverAnInputLeavesTheOldSet) {
+    namespace of = outputfolder;
+    std::filesystem::remove_all("out");
+    std::filesystem::create_directories("out");
+    for (const char* name : {"Ascii.Fnt", "GHan10.Fnt", "FONTS-LICENSE"})
+        of::WriteAll(std::filesystem::path("out") / name, std::string("old ") + name);
+    std::filesystem::remove("licence-fifo");
+    ::mkfifo("licence-fifo", 0600);
+    const auto before = of::Entries("out");
+    const struct {
+        std::string arguments;
+        const char* says;
+    } cases[] = {
+        {std::string("--font ") + UnifontPath + " --licence licence-fifo out",
+         "licence-fifo: a FIFO (named pipe), not a file"},
+        {std::string("--font ") + UnifontPath + " --licence out/FONTS-LICENSE out",
+         "out/FONTS-LICENSE: the same file as the input out/FONTS-LICENSE"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Fontgen(c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        of::ExpectUnchanged(before, "out", c.says);
+    }
 }
 
 TEST(FontgenTool, CommandLine) {

@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
+#include "music/Song.h"
 #include "tools/bgmc/Opl.h"
 #include "tools/bgmc/ScoreParser.h"
 
@@ -57,7 +59,10 @@ class Builder {
         out.rhythm = score_.rhythm;
         out.tempo = BaseTempo(score_.bpm, score_.ticksPerBeat);
         for (const std::string& name : score_.order) {
-            out.lengthTicks += score_.sections.at(name).lengthTicks;
+            if (__builtin_add_overflow(out.lengthTicks, score_.sections.at(name).lengthTicks,
+                                       &out.lengthTicks))
+                throw ScoreError(
+                    "the pass runs past 2,147,483,647 ticks, more than a song can count");
         }
         length_ = out.lengthTicks;
         CheckChannels();
@@ -75,7 +80,26 @@ class Builder {
     }
 
   private:
+    // A key-on, a release or a drum strike always changes a register, so each tick that has one
+    // starts an event of the song, and every event takes a byte at least. Counted as the notes
+    // are laid out, a song too big for its event data stops at the note that passes the limit,
+    // long before the writes of the whole pass are held.
+    void CountEventTick(int ticks, int phase) {
+        if (phase == Setup || phase == TempoPhase) return;
+        eventTicks_.insert(ticks);
+        if (eventTicks_.size() <= static_cast<std::size_t>(EventDataCapacity)) return;
+        std::string where = note_ != nullptr ? "line " + std::to_string(note_->line) + ": " : "";
+        if (!voice_.empty()) where += "voice '" + voice_ + "': ";
+        std::string pass;
+        if (passIndex_ < score_.orderLines.size())
+            pass = " (section '" + score_.order[passIndex_] + "' as played on line " +
+                   std::to_string(score_.orderLines[passIndex_]) + ")";
+        throw ScoreError(where + "here the song's events pass the " +
+                         std::to_string(EventDataCapacity) + " bytes a song holds" + pass);
+    }
+
     void Add(int ticks, int phase, std::uint8_t reg, std::uint8_t value) {
+        CountEventTick(ticks, phase);
         Write w;
         w.ticks = ticks;
         w.phase = phase;
@@ -86,6 +110,7 @@ class Builder {
     }
 
     void AddDrumBits(int ticks, int phase, int set, int clear) {
+        CountEventTick(ticks, phase);
         Write w;
         w.ticks = ticks;
         w.phase = phase;
@@ -186,16 +211,22 @@ class Builder {
 
     // Calls play(note, sectionStart) for the voice's notes through the whole pass.
     template <class Play>
-    void ForEachNote(const Voice& voice, Play play) const {
+    void ForEachNote(const Voice& voice, Play play) {
         int offset = 0;
-        for (const std::string& name : score_.order) {
-            const Section& section = score_.sections.at(name);
+        voice_ = voice.name;
+        for (passIndex_ = 0; passIndex_ < score_.order.size(); ++passIndex_) {
+            const Section& section = score_.sections.at(score_.order[passIndex_]);
             const auto found = section.notes.find(voice.name);
             if (found != section.notes.end()) {
-                for (const Note& note : found->second) play(note, offset);
+                for (const Note& note : found->second) {
+                    note_ = &note;
+                    play(note, offset);
+                }
             }
             offset += section.lengthTicks;
         }
+        note_ = nullptr;
+        voice_.clear();
     }
 
     void PlayVoice(const Voice& voice) {
@@ -332,6 +363,11 @@ class Builder {
     const Score& score_;
     int length_ = 0;
     std::vector<Write> writes_;
+    std::unordered_set<int> eventTicks_;
+    // Where the layout is, for a message.
+    const Note* note_ = nullptr;
+    std::string voice_;
+    std::size_t passIndex_ = 0;
 };
 
 }  // namespace

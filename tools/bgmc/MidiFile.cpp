@@ -11,18 +11,49 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
+
+#include "common/InputFile.h"
+#include "tools/bgmc/MidiCensus.h"
 
 namespace bgmc {
 
 namespace {
 
+// smf_delete takes each event out of its track one at a time, moving and renumbering all
+// that follow: quadratic in the events. Detached first, they are freed in one pass.
 struct SmfDeleter {
-    void operator()(smf_t* smf) const { smf_delete(smf); }
+    void operator()(smf_t* smf) const {
+        for (int t = 1; t <= smf->number_of_tracks; ++t) {
+            smf_track_t* track = smf_get_track_by_number(smf, t);
+            if (track == nullptr) continue;
+            for (guint i = 0; i < track->events_array->len; ++i) {
+                auto* event = static_cast<smf_event_t*>(g_ptr_array_index(track->events_array, i));
+                event->track = nullptr;
+                smf_event_delete(event);
+            }
+            g_ptr_array_set_size(track->events_array, 0);
+            track->number_of_events = 0;
+        }
+        smf_delete(smf);
+    }
+};
+
+// libsmf tells of every oddity through GLib's log, one line each; the tool says what matters
+// itself. While it lives, those lines go nowhere.
+class QuietLibsmf {
+  public:
+    QuietLibsmf() : previous_(g_log_set_default_handler(&Drop, nullptr)) {}
+    ~QuietLibsmf() { g_log_set_default_handler(previous_, nullptr); }
+    QuietLibsmf(const QuietLibsmf&) = delete;
+    QuietLibsmf& operator=(const QuietLibsmf&) = delete;
+
+  private:
+    static void Drop(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+    GLogFunc previous_ = nullptr;
 };
 
 constexpr int MetaTrackName = 0x03;
@@ -142,29 +173,57 @@ class Reader {
     std::array<std::array<MidiNote, 128>, 16> open_{};  // velocity 0: not sounding
 };
 
-// The file's chunks, before libsmf reads it: libsmf reads past its buffer when a chunk claims
-// more bytes than the file holds (a file cut short), so such a file never reaches it.
-std::string ChunkProblem(const std::vector<std::uint8_t>& bytes) {
-    auto be32 = [&bytes](std::size_t at) {
-        return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
-               bytes[at + 2] << 8 | bytes[at + 3];
+// The census of the file's chunks, taken before libsmf reads it: libsmf reads past its buffer
+// when a chunk claims more bytes than the file holds (a file cut short), builds a list entry for
+// every event, renumbers its lists on every free (quadratic in the events) and tells of every
+// track the header promises. So what libsmf would do is counted first, and a file that cannot
+// make a song is refused by what it holds, before libsmf sees it.
+std::string CensusProblem(std::span<const std::uint8_t> bytes) {
+    auto be16 = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 8 | bytes[at + 1];
     };
+    auto be32 = [&be16](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
     if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0 || be32(4) < 6) {
         return "not a Standard MIDI File";
     }
+    const std::uint32_t format = be16(8);
+    const std::uint32_t announced = be16(10);
+    const std::uint32_t division = be16(12);
+    std::vector<std::span<const std::uint8_t>> tracks;
     for (std::size_t at = 0; at < bytes.size();) {
         if (bytes.size() - at < 8 || be32(at + 4) > bytes.size() - at - 8) {
             return "cut short: a chunk at byte " + std::to_string(at) +
                    " runs past the end of the file";
         }
+        if (at != 0 && std::memcmp(bytes.data() + at, "MTrk", 4) == 0)
+            tracks.push_back(bytes.subspan(at + 8, be32(at + 4)));
         at += 8 + be32(at + 4);
+    }
+    if (format == 2) return "a type 2 MIDI file; only types 0 and 1 are read";
+    if (format > 2)
+        return "a MIDI file of type " + std::to_string(format) + "; only types 0 and 1 are read";
+    if ((division & 0x8000) != 0) return "counts time in SMPTE frames, not beats";
+    if (division == 0) return "a division of 0 pulses a beat";
+    if (tracks.empty()) return "no track";  // libsmf gives up on that without its memory back
+    if (announced != tracks.size()) {
+        return "the header announces " + std::to_string(announced) +
+               " track(s) and the file holds " + std::to_string(tracks.size());
+    }
+    if (tracks.size() > MaxMidiTracks) {
+        return std::to_string(tracks.size()) + " tracks; at most " + std::to_string(MaxMidiTracks) +
+               " are read";
+    }
+    MidiCensus census;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (std::string problem = CountTrack(tracks[t], t + 1, division, census); !problem.empty())
+            return problem;
     }
     return {};
 }
 
 // libsmf stops the whole process with an assertion on some damaged track data. The file is
 // read once in a child process first, so that such a file is refused with a message.
-bool SmfReadsIt(const std::vector<std::uint8_t>& bytes) {
+bool SmfReadsIt(std::span<const std::uint8_t> bytes) {
     const pid_t child = fork();
     if (child < 0) return true;  // no child to spare: let the real read take its chance
     if (child == 0) {
@@ -183,13 +242,19 @@ bool SmfReadsIt(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 MidiSong ReadMidiFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw MidiError(fileName + ": cannot read it");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const std::string problem = ChunkProblem(bytes);
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = files::ReadInputFile(fileName, files::MaxMidiBytes, bytes);
+        !fault.empty())
+        throw MidiError(fault);
+    return ReadMidiBytes(fileName, bytes);
+}
+
+MidiSong ReadMidiBytes(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                       LibsmfTrial trial) {
+    const std::string problem = CensusProblem(bytes);
     if (!problem.empty()) throw MidiError(fileName + ": " + problem);
-    if (!SmfReadsIt(bytes)) {
+    const QuietLibsmf quiet;
+    if (trial == LibsmfTrial::InChild && !SmfReadsIt(bytes)) {
         throw MidiError(fileName + ": not a Standard MIDI File that can be read (damaged tracks?)");
     }
     const std::unique_ptr<smf_t, SmfDeleter> smf(

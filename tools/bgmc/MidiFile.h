@@ -4,7 +4,9 @@
 // take.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +48,15 @@ struct MidiError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws MidiError when the file cannot be read, is of type 2, or counts time in SMPTE frames.
+// Throws MidiError, naming the file, when it cannot be read, is of type 2, counts time in SMPTE
+// frames, or holds more than a song can (see MidiCensus.h).
 MidiSong ReadMidiFile(const std::string& fileName);
+// The same for the bytes of a file already read. The census refuses every damaged track it
+// knows libsmf to stop on; for what it may not know, libsmf reads the file once in a child
+// process first. The fuzz target reads without that trial, so that any input libsmf would
+// stop on is found and becomes a case of the census.
+enum class LibsmfTrial : std::uint8_t { InChild, None };
+MidiSong ReadMidiBytes(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                       LibsmfTrial trial = LibsmfTrial::InChild);
 
 }  // namespace bgmc

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "tools/bgmc/GmPatches.h"
 #include "tools/bgmc/Opl.h"
+#include "tools/bgmc/ScoreParser.h"
 
 namespace bgmc {
 
@@ -61,9 +63,21 @@ class Importer {
     }
 
   private:
+    // A song of more than 2^24 ticks (69,905 beats, about ten hours at 120 bpm) is refused:
+    // the score written of it grows with its length, a bar a token at the least, and every sum
+    // of ticks below stays far inside the int range.
     int Quantize(int pulses) const {
+        constexpr double Latest = 1 << 24;
         const double ticks = static_cast<double>(pulses) * ImportTicksPerBeat / song_.ppqn;
-        return static_cast<int>(std::lround(ticks / ImportGridTicks)) * ImportGridTicks;
+        const double steps = std::round(ticks / ImportGridTicks);
+        if (!(steps * ImportGridTicks <= Latest)) {
+            throw ScoreError("pulse " + std::to_string(pulses) + " lies " +
+                             std::to_string(static_cast<long long>(steps) * ImportGridTicks) +
+                             " ticks into the song, past the " +
+                             std::to_string(static_cast<long long>(Latest)) +
+                             " (69,905 beats) an imported song may last");
+        }
+        return static_cast<int>(steps) * ImportGridTicks;
     }
 
     // The header keeps 25 characters; the score's quotes cannot hold a quote.

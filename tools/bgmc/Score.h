@@ -84,6 +84,7 @@ struct Score {
     std::vector<Voice> voices;
     std::map<std::string, Section> sections;
     std::vector<std::string> order;
+    std::vector<int> orderLines;  // the play line of each entry of order, where there is one
 };
 
 }  // namespace bgmc

@@ -104,6 +104,14 @@ class Parser {
         if (warnings_ != nullptr && warned_.insert(text).second) warnings_->push_back(text);
     }
 
+    // Ticks are ints: a sum past their range is refused on the line that makes it.
+    int AddTicks(int ticks, int more, const std::string& what) const {
+        int sum = 0;
+        if (__builtin_add_overflow(ticks, more, &sum))
+            Fail(what + " runs past 2,147,483,647 ticks, more than a song can count");
+        return sum;
+    }
+
     int Number(const std::string& text, int low, int high) const {
         std::size_t used = 0;
         int value = 0;
@@ -163,7 +171,10 @@ class Parser {
         } else if (word == "play") {
             for (std::size_t i = 1; i < t.size(); ++i) {
                 if (score_.sections.count(t[i]) == 0) Fail("no section '" + t[i] + "'");
+                passTicks_ = AddTicks(passTicks_, score_.sections[t[i]].lengthTicks,
+                                      "the pass, with section '" + t[i] + "' played again,");
                 score_.order.push_back(t[i]);
+                score_.orderLines.push_back(lineNumber_);
             }
         } else {
             Fail("unknown statement '" + word + "'");
@@ -427,7 +438,7 @@ class Parser {
                     note.patchChange = cursor.patchChange;
                     cursor.patchChange.clear();
                 }
-                cursor.ticks += note.lengthTicks;
+                cursor.ticks = AddTicks(cursor.ticks, note.lengthTicks, "the voice");
                 notes.push_back(note);
             }
         }
@@ -495,7 +506,7 @@ class Parser {
                 bool tied = false;
                 const int length = NoteLength(token, head, tied, cursor);
                 if (head != "r") Fail("a tempo line holds =BPM and rests only");
-                cursor.ticks += length;
+                cursor.ticks = AddTicks(cursor.ticks, length, "the tempo line");
             }
         }
     }
@@ -607,6 +618,7 @@ class Parser {
     std::set<std::string> warned_;
     int lineNumber_ = 0;
     int sectionLine_ = 0;
+    int passTicks_ = 0;
     std::string voice_;  // whose notes the line holds
     Score score_;
     Patch* patch_ = nullptr;

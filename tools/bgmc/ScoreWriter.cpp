@@ -50,16 +50,20 @@ class Speller {
   public:
     explicit Speller(int ticksPerBeat) : durations_(Durations(ticksPerBeat)) {}
 
-    bool CanSpell(int ticks) { return ticks == 0 || !Spell(ticks).empty(); }
+    // Asked before every bar of a long note: it must not spell the note out each time.
+    bool CanSpell(int ticks) {
+        if (ticks == 0) return true;
+        ticks -= LongestRepeats(ticks) * durations_.front().ticks;
+        Grow(ticks);
+        return pieces_[static_cast<std::size_t>(ticks)] >= 0;
+    }
 
     // The durations that add up to `ticks`, longest first; empty when none do.
     std::vector<const Duration*> Spell(int ticks) {
-        std::vector<const Duration*> out;
-        const int longest = durations_.front().ticks;
-        while (ticks > 4 * longest) {  // long rests: whole notes and more, then the rest
-            out.push_back(&durations_.front());
-            ticks -= longest;
-        }
+        // Long rests: the longest duration as often as needed, then the rest.
+        const int repeats = LongestRepeats(ticks);
+        std::vector<const Duration*> out(static_cast<std::size_t>(repeats), &durations_.front());
+        ticks -= repeats * durations_.front().ticks;
         Grow(ticks);
         if (pieces_[static_cast<std::size_t>(ticks)] < 0) return {};
         while (ticks > 0) {
@@ -81,6 +85,13 @@ class Speller {
     }
 
   private:
+    // How often a length takes the longest duration before the table of sums takes over: the
+    // table only ever holds up to four of them.
+    int LongestRepeats(int ticks) const {
+        const int longest = durations_.front().ticks;
+        return ticks > 4 * longest ? (ticks - 4 * longest + longest - 1) / longest : 0;
+    }
+
     void Grow(int ticks) {
         for (auto n = static_cast<int>(pieces_.size()); n <= ticks; ++n) {
             int best = n == 0 ? 0 : -1;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // bgmc: compiles a score into a .BGM song file and checks the result by the player's rules.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "music/SongCheck.h"
 #include "tools/bgmc/Arranger.h"
 #include "tools/bgmc/BgmWriter.h"
@@ -31,11 +31,8 @@ int WriteSong(const bgmc::Score& score, const std::string& outName) {
         std::cerr << "bgmc: the song came out broken: " << SongFaultText(problem.fault) << "\n";
         return 1;
     }
-    std::ofstream out(outName, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::cerr << "bgmc: cannot write " << outName << "\n";
+    if (std::string fault = files::WriteWholeFile(outName, bytes); !fault.empty()) {
+        std::cerr << "bgmc: " << fault << "\n";
         return 1;
     }
     std::cout << "bgmc: " << outName << ": " << bytes.size() << " bytes, tempo "
@@ -46,16 +43,15 @@ int WriteSong(const bgmc::Score& score, const std::string& outName) {
 }
 
 int CompileScore(const std::string& scoreName, const std::string& outName) {
-    std::ifstream in(scoreName);
-    if (!in) {
-        std::cerr << "bgmc: cannot read " << scoreName << "\n";
+    std::string text;
+    if (std::string fault = files::ReadInputFile(scoreName, files::MaxScoreBytes, text);
+        !fault.empty()) {
+        std::cerr << "bgmc: " << fault << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
         std::vector<std::string> warnings;
-        const bgmc::Score score = bgmc::ParseScore(text.str(), &warnings);
+        const bgmc::Score score = bgmc::ParseScore(text, &warnings);
         for (const std::string& w : warnings) std::cerr << scoreName << ": " << w << "\n";
         return WriteSong(score, outName);
     } catch (const bgmc::ScoreError& e) {
@@ -82,10 +78,8 @@ int ImportMidiFile(const std::string& midiName, const std::string& outName, bool
         const std::string text =
             bgmc::WriteScore(score, "Imported from " + midiName + " by bgmc --midi.");
         bgmc::Arrange(bgmc::ParseScore(text));  // what is written must compile
-        std::ofstream out(outName);
-        out << text;
-        if (!out) {
-            std::cerr << "bgmc: cannot write " << outName << "\n";
+        if (std::string fault = files::WriteWholeFile(outName, text); !fault.empty()) {
+            std::cerr << "bgmc: " << fault << "\n";
             return 1;
         }
         std::cout << "bgmc: " << outName << ": " << text.size() << " bytes of score\n";
@@ -122,6 +116,10 @@ int main(int argc, char** argv) {
                  "with --midi: nine melodic voices and no drums, the percussion left out")
         ->needs(midiFlag);
     if (const auto status = songtool::Parse(app, Usage, argc, argv)) return *status;
+    if (std::string fault = files::OutputIsAnInput(output, {input}); !fault.empty()) {
+        std::cerr << "bgmc: " << fault << "\n";
+        return 1;
+    }
     if (midi) {
 #if BGMC_MIDI
         return ImportMidiFile(input, output, !noDrums);

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 
+#include "common/AtomicFile.h"
 #include "music/Song.h"
 #include "platform/Opl2.h"
 #include "tools/bgmc/Arranger.h"
@@ -143,16 +146,20 @@ bgmc::Score SoloDrums(const bgmc::Score& score, int drumMask) {
 
 std::vector<std::int16_t> RenderPass(const bgmc::Score& score) {
     const std::vector<std::uint8_t> bytes = bgmc::WriteBgm(bgmc::Arrange(score));
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("bgmlevels-" + std::to_string(::getpid()) + ".BGM");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    // The player loads a song from a file: it goes into a folder of this run's own, made with
+    // a name nobody can guess, so nothing planted in the temporary folder is written through.
+    std::string folder = (std::filesystem::temp_directory_path() / "bgmlevels-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+        throw bgmc::ScoreError("cannot make a folder in " + folder + ": " + std::strerror(errno));
+    const std::string file = folder + "/pass.BGM";
+    const std::string fault = files::WriteWholeFile(file, bytes);
     std::vector<std::int16_t> samples;
     {
         bgmplay::OfflineChain chain;
-        const bool started = chain.Start(file.string());
+        const bool started = fault.empty() && chain.Start(file);
         std::filesystem::remove(file);
+        ::rmdir(folder.c_str());
+        if (!fault.empty()) throw bgmc::ScoreError(fault);
         if (!started) throw bgmc::ScoreError("the compiled song does not load");
         chain.RenderPass(static_cast<std::uint64_t>(LongestPassSeconds * RateHz), &samples);
     }

@@ -6,13 +6,13 @@
 // largest mean of a second (the DC a speaker would be pushed by); --wav keeps them as files.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/InputFile.h"
 #include "platform/Platform.h"
 #include "tools/bgmc/ScoreParser.h"
 #include "tools/bgmlevels/VoiceLevels.h"
@@ -83,15 +83,14 @@ int main(int argc, char** argv) {
     app.add_option("--wav", wavFolder, "write each render as a WAV file into this folder");
     CLI11_PARSE(app, argc, argv);
 
-    std::ifstream in(scoreFile);
-    if (!in) {
-        std::cerr << "bgmlevels: cannot read " << scoreFile << "\n";
+    std::string text;
+    if (std::string fault = files::ReadInputFile(scoreFile, files::MaxScoreBytes, text);
+        !fault.empty()) {
+        std::cerr << "bgmlevels: " << fault << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        const bgmc::Score score = bgmc::ParseScore(text.str());
+        const bgmc::Score score = bgmc::ParseScore(text);
         std::vector<Row> rows;
         std::set<std::string> all;
         std::set<std::string> accompaniment;
@@ -132,8 +131,10 @@ int main(int argc, char** argv) {
             if (row.drumMask < 0 && row.voices == accompaniment) accompanimentSamples = samples;
             if (!wavFolder.empty()) {
                 const std::string name = wavFolder + "/" + FileLabel(row.label) + ".wav";
-                if (!bgmplay::WriteWav(name, samples, platform::OplSampleRateHz)) {
-                    std::cerr << "bgmlevels: cannot write " << name << "\n";
+                if (const std::string wrong =
+                        bgmplay::WriteWav(name, samples, platform::OplSampleRateHz);
+                    !wrong.empty()) {
+                    std::cerr << "bgmlevels: " << wrong << "\n";
                     return 1;
                 }
             }

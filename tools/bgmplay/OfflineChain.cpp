@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <cmath>
-#include <fstream>
 
+#include "common/AtomicFile.h"
 #include "music/Song.h"
 #include "music/SoundDevice.h"
 #include "music/TimerService.h"
@@ -113,34 +113,46 @@ double Decibels(double magnitude) {
 }
 
 namespace {
-void Put16(std::ofstream& out, std::uint16_t v) {
-    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    out.write(b, 2);
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void Put32(std::ofstream& out, std::uint32_t v) {
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
     Put16(out, static_cast<std::uint16_t>(v >> 16));
 }
+void PutText(std::vector<std::uint8_t>& out, const char* text) {
+    for (; *text != '\0'; ++text) out.push_back(static_cast<std::uint8_t>(*text));
+}
 }  // namespace
 
-bool WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
-              std::uint32_t rateHz) {
-    std::ofstream out(fileName, std::ios::binary);
+std::string WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
+                     std::uint32_t rateHz) {
+    files::AtomicFile file;
+    if (std::string fault = file.Open(fileName); !fault.empty()) return fault;
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    Put32(out, 36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
-    Put32(out, rateHz);
-    Put32(out, rateHz * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, dataBytes);
-    for (const std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
-    return static_cast<bool>(out);
+    std::vector<std::uint8_t> bytes;
+    PutText(bytes, "RIFF");
+    Put32(bytes, 36 + dataBytes);
+    PutText(bytes, "WAVEfmt ");
+    Put32(bytes, 16);
+    Put16(bytes, 1);  // PCM
+    Put16(bytes, 1);  // mono
+    Put32(bytes, rateHz);
+    Put32(bytes, rateHz * 2);
+    Put16(bytes, 2);
+    Put16(bytes, 16);
+    PutText(bytes, "data");
+    Put32(bytes, dataBytes);
+    // In pieces, so the samples are never held twice.
+    for (std::size_t at = 0; at < samples.size(); at += 32'768) {
+        const std::size_t end = std::min(samples.size(), at + 32'768);
+        for (std::size_t i = at; i < end; ++i) Put16(bytes, static_cast<std::uint16_t>(samples[i]));
+        file.Write(bytes);
+        bytes.clear();
+    }
+    file.Write(bytes);
+    return file.Commit();
 }
 
 }  // namespace bgmplay

@@ -58,8 +58,8 @@ struct Levels {
 Levels MeasureLevels(std::span<const std::int16_t> samples);
 double Decibels(double magnitude);  // relative to full scale (32,768)
 
-// A mono 16-bit PCM WAV file.
-bool WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
-              std::uint32_t rateHz);
+// A mono 16-bit PCM WAV file, through files::AtomicFile. An empty string, or what failed.
+std::string WriteWav(const std::string& fileName, std::span<const std::int16_t> samples,
+                     std::uint32_t rateHz);
 
 }  // namespace bgmplay

@@ -3,13 +3,13 @@
 // service and emulated OPL2.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "music/Song.h"
 #include "music/SongCheck.h"
 #include "music/SoundDevice.h"
@@ -28,13 +28,12 @@ constexpr double RateHz = platform::OplSampleRateHz;
 constexpr double LongestPassSeconds = 30 * 60;
 
 int Check(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        std::cerr << "bgmplay: cannot open " << fileName << "\n";
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = files::ReadInputFile(fileName, files::MaxDataFileBytes, bytes);
+        !fault.empty()) {
+        std::cerr << "bgmplay: " << fault << "\n";
         return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
     const SongProblem problem = CheckSongFile(bytes);
     if (problem.fault != SongFault::None) {
         std::cout << fileName << ": " << SongFaultText(problem.fault);
@@ -70,8 +69,9 @@ int RenderWav(const std::string& fileName, const std::string& wavName, double se
     } else {
         chain.RenderPass(static_cast<std::uint64_t>(LongestPassSeconds * RateHz), &samples);
     }
-    if (!bgmplay::WriteWav(wavName, samples, platform::OplSampleRateHz)) {
-        std::cerr << "bgmplay: cannot write " << wavName << "\n";
+    if (std::string fault = bgmplay::WriteWav(wavName, samples, platform::OplSampleRateHz);
+        !fault.empty()) {
+        std::cerr << "bgmplay: " << fault << "\n";
         return 1;
     }
     const bgmplay::Levels levels = bgmplay::MeasureLevels(samples);
@@ -177,6 +177,20 @@ int main(int argc, char** argv) {
         });
     app.add_option("SONG", song, "the .BGM file")->required();
     if (const auto status = songtool::Parse(app, Usage, argc, argv)) return *status;
+    for (const std::string* output : {&wav, &dro}) {
+        if (std::string fault = files::OutputIsAnInput(*output, {song}); !fault.empty()) {
+            std::cerr << "bgmplay: " << fault << "\n";
+            return 1;
+        }
+    }
+    // The game's loader takes only a regular song file too, but says no more than that it
+    // cannot find it: what is no song file is named here first.
+    std::vector<std::uint8_t> bytes;
+    if (std::string fault = files::ReadInputFile(song, files::MaxDataFileBytes, bytes);
+        !fault.empty()) {
+        std::cerr << "bgmplay: " << fault << "\n";
+        return 1;
+    }
     try {
         if (check) return Check(song);
         if (!wav.empty()) return RenderWav(song, wav, seconds);

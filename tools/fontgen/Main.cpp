@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "common/Png.h"
 #include "common/Version.h"
 #include "text/JohabLiteral.h"
@@ -101,18 +101,12 @@ Sources ReadSyllables(const SourceFont& font, const SourceFont* fill,
     return sources;
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    if (std::string fault = files::ReadInputFile(path, files::MaxLicenceBytes, text);
+        !fault.empty())
+        throw std::runtime_error(fault);
+    return text;
 }
 
 std::string FontFiles(const AsciiFont& ascii, const ComponentGlyphs& components,
@@ -165,6 +159,42 @@ std::string Licence(const Options& options, int filled) {
     return text;
 }
 
+std::vector<std::string> OutputFiles(const Options& options) {
+    const std::filesystem::path outDir = options.outputDir;
+    return {(outDir / "Ascii.Fnt").string(), (outDir / "GHan10.Fnt").string(),
+            (outDir / "FONTS-LICENSE").string()};
+}
+
+// A font set must not replace one of the files it is made from.
+void RefuseOutputsThatAreInputs(const Options& options) {
+    for (const std::string& output : OutputFiles(options)) {
+        const std::string fault = files::OutputIsAnInput(
+            output, {options.font, options.licence, options.fill, options.fillLicence,
+                     options.ascii, options.asciiLicence, options.overrides});
+        if (!fault.empty()) throw std::runtime_error(fault);
+    }
+}
+
+// The fonts and their licence belong together: every input has been read (the licences before
+// the fit) and every output is written to its temporary file before the first one replaces its
+// target, so a failure leaves the old set whole.
+void WriteFontSet(const Options& options, const std::string& asciiBytes,
+                  const std::string& hangulBytes, const std::string& licence) {
+    const std::filesystem::path outDir = options.outputDir;
+    const std::vector<std::string> outputs = OutputFiles(options);
+    std::error_code code;
+    std::filesystem::create_directories(outDir, code);
+    if (code) throw std::runtime_error(outDir.string() + ": " + code.message());
+    files::FileSet set;
+    for (const auto& [path, bytes] :
+         {std::pair{outputs[0], &asciiBytes}, std::pair{outputs[1], &hangulBytes},
+          std::pair{outputs[2], &licence}}) {
+        if (std::string fault = set.Add(path, *bytes); !fault.empty())
+            throw std::runtime_error(fault);
+    }
+    if (std::string fault = set.CommitAll(); !fault.empty()) throw std::runtime_error(fault);
+}
+
 std::vector<SampleLine> Samples(const SourceFont& ascii, const SyllableTargets& targets) {
     std::vector<SampleLine> samples;
     for (const std::string& line : GameTexts()) {
@@ -202,6 +232,7 @@ FixedGlyphs ReadOverrides(const std::string& path) {
 }
 
 int Run(const Options& options) {
+    RefuseOutputsThatAreInputs(options);
     const auto font = OpenSourceFont(options.font);
     const auto fill = options.fill.empty() ? nullptr : OpenSourceFont(options.fill);
     const auto asciiSource =
@@ -214,6 +245,7 @@ int Run(const Options& options) {
     for (const int s : game) needed[static_cast<std::size_t>(s)] = true;
 
     const Sources sources = ReadSyllables(*font, fill.get(), needed);
+    const std::string licence = Licence(options, sources.filled);
     const AsciiFont ascii = BuildAscii(asciiFont);
     const SyllableTargets& targets = sources.targets;
     LegibleWeights plan;
@@ -226,11 +258,7 @@ int Run(const Options& options) {
 
     std::string hangulBytes;
     const std::string asciiBytes = FontFiles(ascii, fit.components, hangulBytes);
-    const std::filesystem::path outDir = options.outputDir;
-    std::filesystem::create_directories(outDir);
-    WriteBytes(outDir / "Ascii.Fnt", asciiBytes);
-    WriteBytes(outDir / "GHan10.Fnt", hangulBytes);
-    WriteBytes(outDir / "FONTS-LICENSE", Licence(options, sources.filled));
+    WriteFontSet(options, asciiBytes, hangulBytes, licence);
 
     if (!options.picture.empty()) {
         const std::filesystem::path picture = options.picture;
@@ -258,7 +286,11 @@ int Run(const Options& options) {
         // The full list goes to the report; the build's log gets one line and where to look.
         const std::filesystem::path report = options.report;
         if (report.has_parent_path()) std::filesystem::create_directories(report.parent_path());
-        WriteBytes(report, text);
+        if (const std::string wrong = files::WriteWholeFile(report.string(), text);
+            !wrong.empty()) {
+            std::fprintf(stderr, "kuvo_fontgen: %s\n", wrong.c_str());
+            return 1;
+        }
         std::string line = SummariseFigures(figures, FileName(options.font));
         line.pop_back();
         if (!filled.empty()) line += "; " + filled;

@@ -13,11 +13,13 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/InputFile.h"
+
 namespace {
 
 class HexFont final : public SourceFont {
   public:
-    explicit HexFont(const std::string& file) : SourceFont(file), hex(file) {}
+    HexFont(const std::string& name, const std::string& text) : SourceFont(name), hex(name, text) {}
     std::optional<UnifontGlyph> Glyph(char32_t codePoint) const override {
         return hex.Glyph(static_cast<std::uint32_t>(codePoint));
     }
@@ -85,9 +87,12 @@ class CodeMap {
 
 class FreeTypeFont final : public SourceFont {
   public:
-    explicit FreeTypeFont(const std::string& file) : SourceFont(file) {
+    // FreeType reads the face from `bytes`, which the font keeps for as long as it lives.
+    FreeTypeFont(const std::string& file, std::string bytes)
+        : SourceFont(file), data(std::move(bytes)) {
         if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
-        if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
+                               static_cast<FT_Long>(data.size()), 0, &face) != 0) {
             FT_Done_FreeType(library);
             throw std::runtime_error("cannot read " + file + " as a font");
         }
@@ -118,6 +123,11 @@ class FreeTypeFont final : public SourceFont {
         if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows > 0) {
             throw std::runtime_error(Path() + ": the glyph of U+" + Hex(codePoint) +
                                      " is not a one-bit bitmap");
+        }
+        // A BDF glyph without its BITMAP lines has a size and no pixels.
+        if (bitmap.buffer == nullptr && bitmap.rows > 0 && bitmap.width > 0) {
+            throw std::runtime_error(Path() + ": the glyph of U+" + Hex(codePoint) +
+                                     " has no bitmap");
         }
         UnifontGlyph glyph;
         glyph.width = (slot->advance.x >> 6) > 8 ? 16 : 8;
@@ -189,6 +199,7 @@ class FreeTypeFont final : public SourceFont {
             baseline = highest + (16 - (highest - lowest)) / 2;
     }
 
+    std::string data;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int baseline = 14;
@@ -198,6 +209,14 @@ class FreeTypeFont final : public SourceFont {
 }  // namespace
 
 std::unique_ptr<SourceFont> OpenSourceFont(const std::string& path) {
-    if (std::string_view(path).ends_with(".hex")) return std::make_unique<HexFont>(path);
-    return std::make_unique<FreeTypeFont>(path);
+    std::string bytes;
+    if (std::string fault = files::ReadInputFile(path, files::MaxFontSourceBytes, bytes);
+        !fault.empty())
+        throw std::runtime_error(fault);
+    return OpenSourceFont(path, std::move(bytes));
+}
+
+std::unique_ptr<SourceFont> OpenSourceFont(const std::string& name, std::string bytes) {
+    if (std::string_view(name).ends_with(".hex")) return std::make_unique<HexFont>(name, bytes);
+    return std::make_unique<FreeTypeFont>(name, std::move(bytes));
 }

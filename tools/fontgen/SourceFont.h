@@ -29,3 +29,5 @@ class SourceFont {
 // Chooses the reader by the file's name: ".hex" is Unifont's form, anything else goes to
 // FreeType. Throws std::runtime_error naming the file when it cannot be read.
 std::unique_ptr<SourceFont> OpenSourceFont(const std::string& path);
+// The same for a file already read: `bytes` is the whole of the file called `name`.
+std::unique_ptr<SourceFont> OpenSourceFont(const std::string& name, std::string bytes);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/fontgen/UnifontHex.h"
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
+
+#include "common/InputFile.h"
 
 namespace {
 
@@ -34,24 +36,39 @@ std::optional<UnifontGlyph> ParseBits(const std::string& digits) {
 }  // namespace
 
 UnifontHex::UnifontHex(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
+    std::string text;
+    if (std::string fault = files::ReadInputFile(path, files::MaxFontSourceBytes, text);
+        !fault.empty())
+        throw std::runtime_error(fault);
+    Parse(path, text);
+}
+
+UnifontHex::UnifontHex(const std::string& name, const std::string& text) {
+    Parse(name, text);
+}
+
+void UnifontHex::Parse(const std::string& name, const std::string& text) {
+    std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;  // comments, in hand-written files
+        const auto fail = [&](const char* what) {
+            throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": " + what);
+        };
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || colon > 6) {
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": no code point");
+        if (colon == std::string::npos || colon == 0 || colon > 6) fail("no code point");
+        std::uint32_t codePoint = 0;
+        for (std::size_t i = 0; i < colon; ++i) {
+            const int digit = HexDigit(line[i]);
+            if (digit < 0) fail("no code point");
+            codePoint = codePoint << 4 | static_cast<std::uint32_t>(digit);
         }
-        const std::uint32_t codePoint =
-            static_cast<std::uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
         if (codePoint >= glyphs.size()) continue;
         auto glyph = ParseBits(line.substr(colon + 1));
-        if (!glyph) {
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": bad bitmap");
-        }
+        if (!glyph) fail("bad bitmap");
         glyphs[codePoint] = *glyph;
     }
 }

@@ -22,9 +22,13 @@ class UnifontHex {
   public:
     // Throws std::runtime_error when the file cannot be read or a line is malformed.
     explicit UnifontHex(const std::string& path);
+    // The glyphs of `text`, a whole .hex file; `name` names it in messages.
+    UnifontHex(const std::string& name, const std::string& text);
     const std::optional<UnifontGlyph>& Glyph(std::uint32_t codePoint) const;
 
   private:
+    void Parse(const std::string& name, const std::string& text);
+
     std::vector<std::optional<UnifontGlyph>> glyphs =
         std::vector<std::optional<UnifontGlyph>>(0x10000);
 };

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "common/Png.h"
 #include "common/Version.h"
 #include "tools/icon/IconArt.h"
@@ -32,20 +32,6 @@ png::IndexedPicture ToPicture(const kuvodat::IndexedImage& image, const kuvodat:
     return picture;
 }
 
-// Written whole or not at all, so a failed build never leaves half a header to compile.
-bool WriteText(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path partial = path.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary);
-        out << text;
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) std::filesystem::remove(partial, error);
-    return !error;
-}
-
 int Paint(const std::filesystem::path& outDir, const std::filesystem::path& header,
           const std::vector<int>& sizes) {
     const kuvodat::Palette palette = kuvodat::BuildPalette();
@@ -66,8 +52,10 @@ int Paint(const std::filesystem::path& outDir, const std::filesystem::path& head
     const kuvodat::IndexedImage window = icon::PaintIcon(sprite, WindowIconSize);
     const std::string text =
         icon::WindowIconHeader(window.width, window.height, icon::ToRgba(window, palette));
-    if (!WriteText(header, text)) {
-        std::fprintf(stderr, "kuvoicon: cannot write %s\n", header.c_str());
+    // Written whole or not at all, so a failed build never leaves half a header to compile.
+    if (const std::string message = files::WriteWholeFile(header.string(), text);
+        !message.empty()) {
+        std::fprintf(stderr, "kuvoicon: %s\n", message.c_str());
         return 1;
     }
     return 0;

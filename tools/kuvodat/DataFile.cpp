@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/kuvodat/DataFile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "common/AtomicFile.h"
 #include "tools/kuvodat/CharacterArt.h"
 #include "tools/kuvodat/TileArt.h"
 
@@ -97,26 +95,7 @@ std::vector<std::uint8_t> EncodeGraphicsData(const Artwork& art) {
 
 std::string WriteDataFile(const std::filesystem::path& dataFile,
                           const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path temporary =
-        dataFile.string() + ".kuvodat-" + std::to_string(::getpid()) + ".tmp";
-    std::error_code code;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, code);
-            return dataFile.string() + ": cannot write the file";
-        }
-    }
-    std::filesystem::rename(temporary, dataFile, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return dataFile.string() + ": " + code.message();
-    }
-    return {};
+    return files::WriteWholeFile(dataFile.string(), bytes);
 }
 
 Artwork DecodeGraphicsData(std::span<const std::uint8_t> bytes) {

@@ -35,9 +35,8 @@ Artwork PaintArtwork();
 // not draw safely: a sprite that is empty, wider than 81 columns or too big for its record.
 std::vector<std::uint8_t> EncodeGraphicsData(const Artwork& art);
 
-// Writes `bytes` to `dataFile` in one step: to a file beside it under another name, then renamed
-// over it, so that a failed write leaves an existing file as it was. An empty string on success,
-// else the fault, naming the file.
+// Writes `bytes` to `dataFile` through files::AtomicFile, so that a failed write leaves an
+// existing file as it was. An empty string on success, else the fault, naming the file.
 std::string WriteDataFile(const std::filesystem::path& dataFile,
                           const std::vector<std::uint8_t>& bytes);
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/kuvodat/GimpPalette.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "common/AtomicFile.h"
+#include "common/InputFile.h"
 #include "common/Png.h"
 
 namespace kuvodat {
@@ -24,7 +25,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }  // namespace
 
 std::string WriteGimpPalette(const std::string& path, const Palette& palette) {
-    std::ofstream out(path, std::ios::binary);
+    std::ostringstream out;
     out << Magic << "\nName: KUVO.DAT\nColumns: 16\n"
         << "# 256 colours in index order; index 255 is what sprites leave transparent.\n"
         << "# The game shows 6 bits a component: each value goes to the nearest of 64 levels.\n";
@@ -34,14 +35,15 @@ std::string WriteGimpPalette(const std::string& path, const Palette& palette) {
                       png::Expand6To8(palette[i].g), png::Expand6To8(palette[i].b), i);
         out << line;
     }
-    out.close();
-    if (!out) return path + ": cannot write the palette";
-    return {};
+    return files::WriteWholeFile(path, out.str());
 }
 
 std::string ReadGimpPalette(const std::string& path, Palette& palette) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": no such file";
+    std::string text;
+    if (std::string fault = files::ReadInputFile(path, files::MaxPaletteBytes, text);
+        !fault.empty())
+        return fault;
+    std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
     std::size_t count = 0;

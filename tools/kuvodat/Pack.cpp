@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/AtomicFile.h"
 #include "common/Png.h"
 #include "tools/kuvodat/GimpPalette.h"
 #include "tools/kuvodat/SpriteFiles.h"
@@ -80,7 +81,31 @@ std::string SpriteFromPicture(const std::string& path, const png::ReadPicture& p
     return {};
 }
 
+// Every file pack reads.
+std::vector<std::string> InputNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names{(dir / PaletteFileName).string()};
+    for (std::size_t i = 0; i < TileRecordCount; ++i)
+        names.push_back((dir / TileFileName(i)).string());
+    for (std::size_t i = 0; i < CharacterRecordCount; ++i)
+        names.push_back((dir / CharacterFileName(i)).string());
+    return names;
+}
+
 }  // namespace
+
+SpriteReader::SpriteReader(const Palette& palette)
+    : palette_(palette), lowest_(LowestIndexOfColour(palette)) {}
+
+std::string SpriteReader::Read(const std::string& path, std::size_t recordBytes,
+                               IndexedImage& sprite) const {
+    png::ReadPicture picture;
+    // The header's size is checked before a pixel is decoded: a picture far too big for its
+    // record costs nothing to refuse.
+    std::string fault = png::Read(
+        path, picture, [recordBytes](int w, int h) { return SpriteSizeFault(w, h, recordBytes); });
+    if (!fault.empty()) return fault;
+    return SpriteFromPicture(path, picture, palette_, lowest_, recordBytes, sprite);
+}
 
 std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& art) {
     std::vector<std::string> faults;
@@ -91,17 +116,12 @@ std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& 
         faults.push_back(fault);
         return faults;
     }
-    const std::vector<std::uint16_t> lowest = LowestIndexOfColour(result.palette);
+    const SpriteReader reader(result.palette);
     const auto readAll = [&](std::size_t count, std::string (*name)(std::size_t),
                              std::size_t recordBytes, std::vector<IndexedImage>& into) {
         into.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            png::ReadPicture picture;
-            const std::filesystem::path path = dir / name(i);
-            std::string fault = png::Read(path.string(), picture);
-            if (fault.empty())
-                fault = SpriteFromPicture(path.string(), picture, result.palette, lowest,
-                                          recordBytes, into[i]);
+            std::string fault = reader.Read((dir / name(i)).string(), recordBytes, into[i]);
             if (!fault.empty()) faults.push_back(fault);
         }
     };
@@ -113,8 +133,14 @@ std::vector<std::string> ReadArtwork(const std::filesystem::path& dir, Artwork& 
 
 std::vector<std::string> Pack(const std::filesystem::path& dir,
                               const std::filesystem::path& dataFile) {
+    std::vector<std::string> faults;
+    if (std::string fault = files::OutputIsAnInput(dataFile.string(), InputNames(dir));
+        !fault.empty()) {
+        faults.push_back(fault);
+        return faults;
+    }
     Artwork art;
-    std::vector<std::string> faults = ReadArtwork(dir, art);
+    faults = ReadArtwork(dir, art);
     if (!faults.empty()) return faults;
     if (std::string fault = WriteDataFile(dataFile, EncodeGraphicsData(art)); !fault.empty())
         faults.push_back(fault);

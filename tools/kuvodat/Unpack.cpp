@@ -2,11 +2,10 @@
 #include "tools/kuvodat/Unpack.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
+#include "common/InputFile.h"
 #include "common/Png.h"
 #include "tools/kuvodat/DataFile.h"
 #include "tools/kuvodat/GimpPalette.h"
@@ -15,16 +14,8 @@
 namespace kuvodat {
 namespace {
 
-// One more than the game reads, to tell whether anything follows the last record.
 std::string ReadHead(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) return path.string() + ": no such file";
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(GraphicsDataBytes + 1, 0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return path.string() + ": cannot read the file";
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return {};
+    return files::ReadInputFile(path.string(), files::MaxDataFileBytes, bytes);
 }
 
 std::vector<png::Rgb> Expanded(const Palette& palette) {
