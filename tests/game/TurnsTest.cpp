@@ -32,17 +32,21 @@ TEST_F(Turns, FollowerInLineStepsStraightWithoutADraw) {
 }
 
 TEST_F(Turns, FollowerOffBothAxesDrawsOnceAndStepsAlongOneOfThem) {
-    int alongX = 0, alongY = 0;
+    // The view character is at (50, 51). A draw of 1 keeps the step along x, 0 along y; over
+    // 40 seeds both come up.
+    int alongX = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SeedRandomWith(seed);
+        const bool drawGivesX = RandomBelow(2) == 1;
+        alongX += drawGivesX;
         Place(3, 47, 56);
         SeedRandomWith(seed);
         TakeTurn(C(3));
-        alongX += C(3).GetX() == 48 && C(3).GetY() == 56;
-        alongY += C(3).GetX() == 47 && C(3).GetY() == 55;
+        EXPECT_EQ(C(3).GetX(), drawGivesX ? 48 : 47) << "seed " << seed;
+        EXPECT_EQ(C(3).GetY(), drawGivesX ? 56 : 55) << "seed " << seed;
     }
-    EXPECT_EQ(alongX + alongY, 40);
     EXPECT_GT(alongX, 5);
-    EXPECT_GT(alongY, 5);
+    EXPECT_LT(alongX, 35);
     Place(3, 47, 56);
     EXPECT_EQ(DrawsTaken([] { TakeTurn(C(3)); }), 1);
 }

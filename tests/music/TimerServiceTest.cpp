@@ -75,7 +75,11 @@ TEST_P(Chaining, PassesOnTheStandardPace) {
 INSTANTIATE_TEST_SUITE_P(TimerService, Chaining,
                          testing::Values(ChainCase{0, 5, 5, 0}, ChainCase{32768, 10, 5, 5},
                                          // 40 ticks a second: the sum carries 18 times in 40.
-                                         ChainCase{29829, 40, 18, 22}));
+                                         ChainCase{29829, 40, 18, 22},
+                                         // Sums of exactly 65,535 stay below the carry...
+                                         ChainCase{21845, 3, 0, 3}, ChainCase{65535, 3, 2, 1},
+                                         // ...and one of exactly 65,536 carries.
+                                         ChainCase{16384, 8, 2, 6}));
 
 struct CountdownCase {
     const char* name;

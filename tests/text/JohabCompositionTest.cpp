@@ -21,6 +21,12 @@ TEST(GlyphsOfSyllable, KnownSyllables) {
         {"ui", 0xB7, 0x81, 68, 192, NoGlyph},  // 의
         {"han", 0xD0, 0x65, 113, 215, 239},    // 한
         {"kkot", 0x8D, 0xB9, 115, 223, 339},   // 꽃
+        // The ㅝ ㅞ ㅟ family: its own initial sets, with and without a final.
+        {"wo", 0xB6, 0xA1, 87, 187, NoGlyph},   // 워
+        {"dwi", 0x96, 0xE1, 79, 189, NoGlyph},  // 뒤
+        {"won", 0xB6, 0xA5, 144, 229, 266},     // 원
+        {"wen", 0xB6, 0xC5, 144, 230, 293},     // 웬
+        {"gwon", 0x8A, 0xA5, 133, 208, 266},    // 권
     };
     for (const SyllableCase& c : cases) {
         const SyllableGlyphs g = GlyphsOfSyllable(c.first, c.second);
