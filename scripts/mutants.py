@@ -22,12 +22,15 @@ import concurrent.futures
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import threading
 import time
 
 Root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 SlowLabels = "e2e|web|install|soak"
+Stopping = threading.Event()
 
 
 class Fault:
@@ -83,12 +86,18 @@ def prepare_copy(copy, jobs):
     os.makedirs(copy, exist_ok=True)
     for path in tracked_files():
         source, target = os.path.join(Root, path), os.path.join(copy, "src", path)
-        if os.path.islink(source) or not os.path.isfile(source):
+        if os.path.islink(source):
+            if not os.path.lexists(target):
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                os.symlink(os.readlink(source), target)
+            continue
+        if not os.path.isfile(source):
             continue
         if os.path.exists(target) and open(source, "rb").read() == open(target, "rb").read():
             continue  # unchanged: keeps its time stamp, so the build stays incremental
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy2(source, target)
+        # A fresh time stamp: the build must see a file put back after a fault as changed.
+        shutil.copy(source, target)
     build = os.path.join(copy, "build")
     log = os.path.join(copy, "prepare.log")
     open(log, "w").close()
@@ -96,7 +105,15 @@ def prepare_copy(copy, jobs):
             "-DKUVO_BENCH=OFF"], copy, log) != 0 or \
             run(["cmake", "--build", build, "-j", str(jobs)], copy, log) != 0:
         sys.exit("the scratch copy %s does not build; see %s" % (copy, log))
+    # Without a fault the suite must pass, or no failure below would mean anything.
+    if run(suite(build, jobs), copy, log) != 0:
+        sys.exit("the suite fails without a fault: %s in %s" % (", ".join(failed_tests(build)), log))
     return build
+
+
+def suite(build, jobs):
+    return ["ctest", "--test-dir", build, "-j", str(jobs), "-LE", SlowLabels, "--stop-on-failure",
+            "--timeout", "300"]
 
 
 def failed_tests(build):
@@ -124,8 +141,7 @@ def try_fault(fault, copy, build, jobs):
             f.write(text)
         if run(["cmake", "--build", build, "-j", str(jobs)], copy, log) != 0:
             return "no-build", []
-        code = run(["ctest", "--test-dir", build, "-j", str(jobs), "-LE", SlowLabels,
-                    "--stop-on-failure", "--timeout", "300"], copy, log)
+        code = run(suite(build, jobs), copy, log)
         return ("killed", failed_tests(build)) if code != 0 else ("survived", [])
     finally:
         with open(path, "w", encoding="utf-8") as f:
@@ -133,6 +149,8 @@ def try_fault(fault, copy, build, jobs):
 
 
 def main():
+    # Stopped from outside, each copy still puts its file back (the finally in try_fault).
+    signal.signal(signal.SIGTERM, lambda *_: Stopping.set())
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--faults", default=os.path.join(Root, "tests", "mutants", "faults.txt"))
     parser.add_argument("--copies", type=int, default=2, help="scratch copies run side by side")
@@ -162,6 +180,8 @@ def main():
     def work(k):
         copy = os.path.join(args.work, "copy-%d" % k)
         for fault in shares[k]:
+            if Stopping.is_set():
+                return
             outcome = try_fault(fault, copy, builds[k], args.jobs)
             results[fault.ident] = outcome
             tests = ", ".join(outcome[1][:3]) + (" ..." if len(outcome[1]) > 3 else "")
@@ -169,6 +189,8 @@ def main():
 
     with concurrent.futures.ThreadPoolExecutor(copies) as pool:
         list(pool.map(work, range(copies)))
+    if Stopping.is_set():
+        sys.exit("stopped; every copy has its files back")
 
     print("\nKill table")
     print("%-16s %6s %8s %8s %8s" % ("area", "killed", "survived", "no-build", "stale"))

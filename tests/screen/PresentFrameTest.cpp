@@ -104,4 +104,26 @@ TEST_F(Present, FatalExitWithEmptyMessageWritesOnlyTheLineEnd) {
     EXPECT_EQ(host.StandardOutput(), "\r\n");
 }
 
+TEST_F(Present, FatalExitAndTheEndGoBackToTextModeThree) {
+    SetGraphicsMode();
+    ASSERT_TRUE(Adapter().GraphicsMode());
+    EXPECT_THROW(FatalExit("x"), ProgramExit);
+    EXPECT_EQ(Adapter().Mode(), 3);
+    SetGraphicsMode();
+    SetTextMode();
+    EXPECT_EQ(Adapter().Mode(), 3);
+}
+
+// A frame starts from bank 0 whatever bank the last one, or anything else, left behind.
+TEST_F(Present, EveryFrameStartsAtBankZero) {
+    SetGraphicsMode();
+    for (const std::uint16_t left : {1, 2, 3}) {
+        CurrentBank = left;
+        Adapter().ClearCalls();
+        PresentFrame();
+        EXPECT_EQ(WindowPositions(), (std::vector<std::uint16_t>{0, 1, 2, 3})) << left;
+        EXPECT_EQ(CurrentBank, 3);
+    }
+}
+
 }  // namespace
