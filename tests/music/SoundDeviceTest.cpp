@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "tests/music/MusicFixture.h"
 
@@ -83,6 +84,24 @@ TEST(DetectSoundDevice, NoHardware) {
     const std::vector<std::pair<int, int>> expected = {
         {0x388, 0xBD}, {0x389, 0x00}, {0x388, 0xFF}, {0x389, 0xFF}};
     EXPECT_EQ(fm, expected);
+}
+
+// The status test's own port sequence: one read, the select, four reads, the data read and
+// write, 36 reads, then the two bytes put back with nothing between or after them.
+TEST(DetectOpl2, PortSequence) {
+    MusicMachine m(true);
+    m.host.RecordPorts(true);
+    EXPECT_TRUE(DetectOpl2());
+    std::string seen;
+    for (const auto& a : m.host.PortTrace()) {
+        seen += (a.write ? "w" : "r") + std::to_string(a.port - 0x388) + " ";
+    }
+    std::string expected = "r0 w0 ";
+    for (int i = 0; i < 4; ++i) expected += "r0 ";
+    expected += "r1 w1 ";
+    for (int i = 0; i < 36; ++i) expected += "r0 ";
+    expected += "w0 w1 ";
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(DetectSoundDevice, SoundBlasterAt220) {

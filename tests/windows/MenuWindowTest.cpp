@@ -90,6 +90,7 @@ TEST_F(Menu, CommandMenuGeometry) {
     for (int line = 1; line <= 5; ++line) {
         const int y = (10 + line) * 16;
         EXPECT_EQ(ScreenPixel(256, y), line == 3 ? Dim : TextInk) << line;
+        EXPECT_EQ(ScreenPixel(248, y), Back) << line;  // the text starts two columns in
         EXPECT_EQ(ScreenPixel(257, y + 1), Back) << line;
     }
 }
@@ -147,6 +148,7 @@ TEST_F(Menu, SelectMovesOverSelectableLinesWithoutWrapping) {
     } cases[] = {
         {"down skips disabled line 3", {}, 2, {Down, Enter}, 4, 4},
         {"up skips disabled line 3", {}, 4, {Up, Enter}, 2, 2},
+        {"up from line 2 to line 1", {}, 2, {Up, Enter}, 1, 1},
         {"up on the first line stays", {}, 1, {Up, Enter}, 1, 1},
         {"down on the last line stays", {}, 5, {Down, Enter}, 5, 5},
         {"down to the end and past it", {}, 1, {Down, Down, Down, Down, Enter}, 5, 5},
