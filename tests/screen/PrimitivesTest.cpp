@@ -126,6 +126,11 @@ TEST_F(Primitives, SpriteSizesThatLieAreKeptInsideRecordAndScreen) {
     EXPECT_EQ(ScreenPixel(0, 200), 45);
     EXPECT_EQ(ScreenPixel(2, 200), 47);
     EXPECT_EQ(ScreenPixel(3, 200), 0);
+    // A height past 255 counts whole (here cut only by the bottom of the screen).
+    auto tall = MakeSprite(1, 300, 400, 9);
+    ClearScreen(0);
+    DrawSprite(10, 0, tall);
+    EXPECT_EQ(CountColour(9), 300);
     auto empty = MakeSprite(0, 5, 64, 8);
     ClearScreen(0);
     DrawSprite(10, 10, empty);
