@@ -16,7 +16,13 @@ The fault list (tests/mutants/faults.txt) holds blocks of this form:
     - the exact text as it stands (it must occur once in the file)
     + what it becomes
 
-A block may hold several - / + pairs, applied in turn; `#` starts a comment line."""
+Consecutive - lines are one text of several lines, and so are the + lines after them; a block
+may hold several such edits, applied in turn; `#` starts a comment line. A line
+
+    ? why no test can see it
+
+marks a fault that changes nothing a test could observe (the program's constants never reach
+the case, say): its survival is listed apart and fails nothing."""
 import argparse
 import concurrent.futures
 import os
@@ -37,6 +43,7 @@ class Fault:
     def __init__(self, ident, path, rule):
         self.ident, self.path, self.rule = ident, path, rule
         self.edits = []
+        self.unobservable = ""
 
     @property
     def area(self):
@@ -44,7 +51,17 @@ class Fault:
 
 
 def read_faults(path):
-    faults, current, removed = [], None, None
+    faults, current = [], None
+    removed, added = [], []  # the lines of the edit being read
+
+    def finish_edit():
+        if removed and added:
+            current.edits.append(("\n".join(removed), "\n".join(added)))
+        elif removed or added:
+            sys.exit("%s: fault %s has an edit without both halves" % (path, current.ident))
+        removed.clear()
+        added.clear()
+
     header = re.compile(r"^\[([\w./-]+)\]\s+(\S+):\s*(.*)$")
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -52,15 +69,24 @@ def read_faults(path):
             if not line.strip() or line.startswith("#"):
                 continue
             if m := header.match(line):
+                if current is not None:
+                    finish_edit()
                 current = Fault(m.group(1), m.group(2), m.group(3))
                 faults.append(current)
-            elif line.startswith("- ") and current is not None and removed is None:
-                removed = line[2:]
-            elif line.startswith("+ ") and removed is not None:
-                current.edits.append((removed, line[2:]))
-                removed = None
+            elif current is None:
+                sys.exit("%s:%d: a line before the first fault: %s" % (path, number, line))
+            elif line.startswith("- ") or line == "-":
+                if added:
+                    finish_edit()
+                removed.append(line[2:])
+            elif line.startswith("+ ") or line == "+":
+                added.append(line[2:])
+            elif line.startswith("? "):
+                current.unobservable = line[2:]
             else:
                 sys.exit("%s:%d: not a fault line: %s" % (path, number, line))
+    if current is not None:
+        finish_edit()
     for fault in faults:
         if not fault.edits:
             sys.exit("%s: fault %s has no edit" % (path, fault.ident))
@@ -183,6 +209,8 @@ def main():
             if Stopping.is_set():
                 return
             outcome = try_fault(fault, copy, builds[k], args.jobs)
+            if outcome[0] == "survived" and fault.unobservable:
+                outcome = ("unseen", [fault.unobservable])
             results[fault.ident] = outcome
             tests = ", ".join(outcome[1][:3]) + (" ..." if len(outcome[1]) > 3 else "")
             print("%-9s %-34s %s" % (outcome[0], fault.ident, tests), flush=True)
@@ -193,20 +221,24 @@ def main():
         sys.exit("stopped; every copy has its files back")
 
     print("\nKill table")
-    print("%-16s %6s %8s %8s %8s" % ("area", "killed", "survived", "no-build", "stale"))
+    kinds = ("killed", "survived", "unseen", "no-build", "stale")
+    print("%-16s %6s %8s %8s %8s %8s" % ("area", *kinds))
     areas = sorted({f.area for f in faults}, key=lambda a: [f.area for f in faults].index(a))
-    totals = [0, 0, 0, 0]
+    totals = [0] * len(kinds)
     for area in areas:
         counts = [sum(1 for f in faults if f.area == area and results[f.ident][0] == kind)
-                  for kind in ("killed", "survived", "no-build", "stale")]
+                  for kind in kinds]
         totals = [t + c for t, c in zip(totals, counts)]
-        print("%-16s %6d %8d %8d %8d" % (area, *counts))
-    print("%-16s %6d %8d %8d %8d" % ("all", *totals))
+        print("%-16s %6d %8d %8d %8d %8d" % (area, *counts))
+    print("%-16s %6d %8d %8d %8d %8d" % ("all", *totals))
+    for f in faults:
+        if results[f.ident][0] == "unseen":
+            print("unseen:   %s (%s)" % (f.ident, f.unobservable))
     survivors = [f for f in faults if results[f.ident][0] == "survived"]
     for f in survivors:
         print("survived: %s (%s: %s)" % (f.ident, f.path, f.rule))
     print("%.0f s in all" % (time.time() - started))
-    return 1 if survivors or totals[3] else 0
+    return 1 if survivors or totals[kinds.index("stale")] else 0
 
 
 if __name__ == "__main__":
