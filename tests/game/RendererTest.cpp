@@ -124,4 +124,20 @@ TEST_F(View, LaterCellsCoverEarlierOnes) {
     }
 }
 
+// Every frame starts from colour 0 and ends with the overlay's texts drawn over the view, each
+// frame taking one from their count.
+TEST_F(View, FramesStartBlackAndCarryTheOverlay) {
+    ClearScreen(7);
+    RenderView();
+    EXPECT_EQ(ScreenPixel(0, 0), 0);
+    EXPECT_EQ(ScreenPixel(639, 383), 0);
+    EXPECT_EQ(CountColour(7), 0);
+    FillRect(0, 0, 640, 384, 9);
+    Overlay->Add(8, 8, MenuText(""), 33, false, 2);
+    RenderView();
+    EXPECT_EQ(Overlay->Slot(1).framesLeft, 1);
+    RenderView();
+    EXPECT_EQ(Overlay->Slot(1).framesLeft, 0);
+}
+
 }  // namespace

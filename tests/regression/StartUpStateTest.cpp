@@ -9,7 +9,11 @@
 #include "game/Game.h"
 #include "game/World.h"
 #include "game/WorldMap.h"
+#include "music/Song.h"
 #include "music/SoundDevice.h"
+#include "platform/Machine.h"
+#include "platform/Platform.h"
+#include "screen/VirtualScreen.h"
 #include "tests/support/GameHarness.h"
 #include "text/JohabLiteral.h"
 #include "text/TextDrawing.h"
@@ -54,6 +58,28 @@ TEST(StartUpState, PartyNamesValuesAndTextStyle) {
     EXPECT_EQ(TheMap->GetCell(MapLayer::Occupant, 50, 50), 0);
     EXPECT_EQ(ViewpointIndex, 1);
     EXPECT_EQ(TextStyle, GradientStyle);
+}
+
+// The end: the song stopped and the clock's own handler back, text mode 3, the screen's bands
+// given back.
+TEST(StartUpState, ShutDownLeavesTheMachineAsItFoundIt) {
+    GameHarness game;
+    platform::InterruptHandler clock = nullptr;
+    const auto result = game.Run([&] {
+        clock = platform::GetInterruptVector(platform::TimerVector);
+        DetectSoundDevice();
+        StartUp();
+        EXPECT_TRUE(SongLoaded);
+        EXPECT_NE(platform::GetInterruptVector(platform::TimerVector), clock);
+        ShutDown();
+        return 0;
+    });
+    ASSERT_EQ(result.end, RunEnd::Exited);
+    EXPECT_FALSE(SongLoaded);
+    EXPECT_EQ(platform::GetInterruptVector(platform::TimerVector), clock);
+    EXPECT_EQ(game.Host().GetMachine().Display().Mode(), 3);
+    for (const Band band : VirtualScreen) EXPECT_EQ(band, nullptr);
+    EXPECT_EQ(TheMap, nullptr);
 }
 
 }  // namespace

@@ -58,9 +58,17 @@ TEST_F(Present, WindowAttributesChooseTheWriteWindow) {
     struct Case {
         std::uint8_t a, b;
         std::uint16_t window;
-    } cases[] = {{0x07, 0x00, 0}, {0x07, 0x07, 1}, {0x07, 0x05, 1}, {0x03, 0x03, 0}};
+    } cases[] = {{0x07, 0x00, 0},
+                 {0x07, 0x07, 1},
+                 {0x07, 0x05, 1},
+                 {0x03, 0x03, 9},
+                 // A window needs both bits, supported and writeable; the one before stays.
+                 {0x01, 0x00, 9},
+                 {0x04, 0x00, 9},
+                 {0x05, 0x01, 0},
+                 {0x00, 0x04, 9}};
     for (const Case& c : cases) {
-        WriteWindow = 0;
+        WriteWindow = 9;
         Adapter().SetWindowAttributes(c.a, c.b);
         SetGraphicsMode();
         EXPECT_EQ(WriteWindow, c.window) << int(c.a) << "/" << int(c.b);

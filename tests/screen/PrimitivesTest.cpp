@@ -60,6 +60,10 @@ TEST_F(Primitives, HorizontalSpanBounds) {
 }
 
 TEST_F(Primitives, VerticalSpanIsCutAtTheBottomAndUnbrokenAcrossBands) {
+    DrawVerticalSpan(3, 200, 200, 5);  // one pixel
+    DrawVerticalSpan(3, 201, 199, 5);  // none
+    EXPECT_EQ(CountColour(5), 1);
+    ClearScreen(0);
     DrawVerticalSpan(3, 380, 390, 5);
     EXPECT_EQ(CountColour(5), 4);
     for (int y = 380; y <= 383; ++y) EXPECT_EQ(ScreenPixel(3, y), 5);

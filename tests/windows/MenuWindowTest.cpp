@@ -124,6 +124,14 @@ TEST_F(Menu, LineCountAboveTwentyIsClamped) {
     EXPECT_EQ(menu.Bottom(), 21);
 }
 
+TEST_F(Menu, LineTwentyIsALine) {
+    MenuWindow menu(0, 40, 0, TextInk, Back, Dim, 20);
+    menu.SetLine(20, MenuText("twenty"));
+    EXPECT_TRUE(menu.Selectable(20));
+    menu.DisableLine(20);
+    EXPECT_FALSE(menu.Selectable(20));
+}
+
 TEST_F(Menu, IndicesOutsideOneToTwentyChangeNothing) {
     MenuWindow menu = CommandMenu();
     menu.Draw();
