@@ -188,6 +188,28 @@ TEST_F(Turns, AboutBoxGeometryAndColours) {
     testfonts::ClearTables();
 }
 
+// The command menu as the turn draws it, left on the screen after Esc: frame, background,
+// the highlight on line 1, line 3 dimmed.
+TEST_F(Turns, CommandMenuGeometryAndColours) {
+    AsciiGlyph dot{};
+    dot[0] = 0x80;
+    testfonts::ClearTables();
+    testfonts::InstallUniformAscii(dot);
+    SetTextStyle(SolidStyle);
+    Script({KeyEsc, KeyEsc});
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    for (const auto& [x, y] : {std::pair{240, 160}, {399, 160}, {240, 271}, {399, 271}}) {
+        EXPECT_EQ(ScreenPixel(x, y), 15) << x << "," << y;
+    }
+    EXPECT_EQ(ScreenPixel(242, 162), 100);
+    EXPECT_EQ(ScreenPixel(257, 177), 80);  // line 1 highlighted: its bar in the dim colour
+    EXPECT_EQ(ScreenPixel(257, 193), 100);
+    EXPECT_EQ(ScreenPixel(256, 192), 152);
+    EXPECT_EQ(ScreenPixel(256, 208), 80);  // line 3, dimmed
+    EXPECT_EQ(ScreenPixel(256, 224), 152);
+    testfonts::ClearTables();
+}
+
 TEST_F(Turns, AThirdStatusWithinFiftyFramesAddsNothing) {
     C(2).SetNameAndStats(MenuText("Two"), 1, 2, 3, 4);
     ShowStatus(C(1));
