@@ -206,7 +206,8 @@ TEST_F(Menu, EveryKeyPresentsOnceAndTypedAheadKeysStay) {
 }
 
 TEST_F(Menu, StartOnALineThatCannotBeChosenReturnsZeroAtOnce) {
-    const MenuWindow menu = CommandMenu();
+    MenuWindow menu = CommandMenu();
+    menu.SetLine(6, MenuText("past the count"));  // a line the window does not show
     menu.Draw();
     const auto before = Snapshot();
     for (const int start : {0, 3, 6, 21, 255}) {
