@@ -7,6 +7,7 @@
 # make web   - the browser build, a static site in build-web/
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 # make floors - the game measured side by side with its floor programs
+# make mutants - the tests run against a list of small faults (tests/mutants/faults.txt)
 # make install [PREFIX=/usr/local] [DESTDIR=...] - build for PREFIX in $(INSTALL_BUILD), install
 #              there
 # make uninstall - remove what the last install put in place, and the folders it made
@@ -25,7 +26,7 @@ INSTALL_BUILD ?= build-install
 DEB_BUILD  ?= build-deb
 SERVE_PORT ?= 8000
 
-.PHONY: run test build deps bench fuzz floors clean format web serve install uninstall deb
+.PHONY: run test build deps bench fuzz floors mutants clean format web serve install uninstall deb
 
 deps:
 	@scripts/install-deps.sh
@@ -67,6 +68,9 @@ serve: web
 floors: build
 	python3 bench/scripts/floors.py --build $(BUILD)
 
+mutants: deps
+	scripts/mutants.py --copies $(or $(MUTANT_COPIES),2) --jobs $(JOBS)
+
 # What is installed, without the tests and benchmarks.
 build_installed = @bash -o pipefail -c \
   'cmake --build $(1) --target kuvo_installed -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
@@ -102,4 +106,4 @@ format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-fuzz build-tsan build-web build-web.work
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-fuzz build-tsan build-web build-web.work build-mutants

@@ -8,12 +8,24 @@ using testworld::GameWorld;
 class Moves : public GameWorld {};
 
 TEST_F(Moves, AtTheEdgeTheCharacterTurnsAndWalksOnTheSpot) {
-    Place(1, 0, 30);
-    C(1).Move(-1, 0);
-    EXPECT_EQ(C(1).GetFacing(), Facing::DownLeft);
-    EXPECT_EQ(C(1).Step(), 1);
-    EXPECT_EQ(C(1).GetX(), 0);
-    EXPECT_EQ(OccupantAt(0, 30), 1);
+    const struct {
+        std::int16_t x, y, dx, dy;
+        Facing facing;
+    } edges[] = {
+        {0, 30, -1, 0, Facing::DownLeft},  {100, 30, 1, 0, Facing::UpRight},
+        {30, 0, 0, -1, Facing::UpLeft},    {30, 100, 0, 1, Facing::DownRight},
+        {100, 100, 1, 0, Facing::UpRight}, {0, 0, 0, -1, Facing::UpLeft},
+    };
+    for (const auto& e : edges) {
+        Place(1, e.x, e.y);
+        const std::int16_t step = C(1).Step();
+        C(1).Move(e.dx, e.dy);
+        EXPECT_EQ(C(1).GetFacing(), e.facing) << e.x << "," << e.y;
+        EXPECT_EQ(C(1).Step(), (step + 1) % 3);
+        EXPECT_EQ(C(1).GetX(), e.x);
+        EXPECT_EQ(C(1).GetY(), e.y);
+        EXPECT_EQ(OccupantAt(e.x, e.y), 1);
+    }
 }
 
 TEST_F(Moves, ClimbingLimit) {
@@ -38,9 +50,15 @@ TEST_F(Moves, WalkingFrameCyclesOnEveryCallAndFacingFollowsDirection) {
         std::int16_t dx, dy;
         Facing facing;
         std::int16_t step;
-    } steps[] = {{0, -1, Facing::UpLeft, 1},   {0, 1, Facing::DownRight, 2},
-                 {0, 0, Facing::DownRight, 0}, {-1, 0, Facing::DownLeft, 1},
-                 {1, 0, Facing::UpRight, 2},   {0, 0, Facing::UpRight, 0}};
+    } steps[] = {{0, -1, Facing::UpLeft, 1},
+                 {0, 1, Facing::DownRight, 2},
+                 {0, 0, Facing::DownRight, 0},
+                 {-1, 0, Facing::DownLeft, 1},
+                 {1, 0, Facing::UpRight, 2},
+                 {0, 0, Facing::UpRight, 0},
+                 // No caller moves on both axes, but the tests run in their order: x wins.
+                 {1, 1, Facing::UpRight, 1},
+                 {-1, -1, Facing::DownLeft, 2}};
     for (const auto& s : steps) {
         C(1).Move(s.dx, s.dy);
         EXPECT_EQ(C(1).GetFacing(), s.facing);
@@ -48,22 +66,47 @@ TEST_F(Moves, WalkingFrameCyclesOnEveryCallAndFacingFollowsDirection) {
     }
 }
 
+// The four directions of a step onto a party member's cell, with the facing of the step and
+// the facing of the opposite one.
+struct StepCase {
+    std::int16_t dx, dy;
+    Facing facing, back;
+};
+constexpr StepCase Directions[] = {
+    {0, -1, Facing::UpLeft, Facing::DownRight},
+    {0, 1, Facing::DownRight, Facing::UpLeft},
+    {-1, 0, Facing::DownLeft, Facing::UpRight},
+    {1, 0, Facing::UpRight, Facing::DownLeft},
+};
+
 TEST_F(Moves, FollowerNeverEntersAnOccupiedCell) {
-    // Character 2 at (50, 52) tries to step onto character 1 at (50, 51).
-    C(2).Move(0, -1);
-    EXPECT_EQ(C(2).GetY(), 52);
-    EXPECT_EQ(C(2).GetFacing(), Facing::UpLeft);
-    EXPECT_EQ(OccupantAt(50, 52), 2);
-    EXPECT_EQ(OccupantAt(50, 51), 1);
+    for (const StepCase& d : Directions) {
+        SCOPED_TRACE(testing::Message() << d.dx << "," << d.dy);
+        Place(1, 30, 30);
+        Place(2, 30 - d.dx, 30 - d.dy);  // character 2 tries to step onto character 1
+        C(2).Move(d.dx, d.dy);
+        EXPECT_EQ(C(2).GetX(), 30 - d.dx);
+        EXPECT_EQ(C(2).GetY(), 30 - d.dy);
+        EXPECT_EQ(C(2).GetFacing(), d.facing);
+        EXPECT_EQ(OccupantAt(30 - d.dx, 30 - d.dy), 2);
+        EXPECT_EQ(OccupantAt(30, 30), 1);
+    }
 }
 
 TEST_F(Moves, ViewCharacterSwapsPlacesOnLevelGround) {
-    C(1).Move(0, 1);  // onto character 2
-    EXPECT_EQ(C(1).GetY(), 52);
-    EXPECT_EQ(C(2).GetY(), 51);
-    EXPECT_EQ(C(2).GetFacing(), Facing::UpLeft);  // pushed back the other way
-    EXPECT_EQ(OccupantAt(50, 52), 1);
-    EXPECT_EQ(OccupantAt(50, 51), 2);
+    for (const StepCase& d : Directions) {
+        SCOPED_TRACE(testing::Message() << d.dx << "," << d.dy);
+        Place(1, 30, 30);
+        Place(2, 30 + d.dx, 30 + d.dy);
+        C(1).Move(d.dx, d.dy);  // onto character 2
+        EXPECT_EQ(C(1).GetX(), 30 + d.dx);
+        EXPECT_EQ(C(1).GetY(), 30 + d.dy);
+        EXPECT_EQ(C(2).GetX(), 30);
+        EXPECT_EQ(C(2).GetY(), 30);
+        EXPECT_EQ(C(2).GetFacing(), d.back);  // pushed back the other way
+        EXPECT_EQ(OccupantAt(30 + d.dx, 30 + d.dy), 1);
+        EXPECT_EQ(OccupantAt(30, 30), 2);
+    }
 }
 
 TEST_F(Moves, FailedPushLeavesBothOnOneCellAndTheFormerCellEmpty) {

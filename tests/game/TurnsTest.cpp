@@ -2,6 +2,9 @@
 #include "GameFixture.h"
 #include "game/Renderer.h"
 #include "game/Turns.h"
+#include "tests/text/SyntheticFonts.h"
+#include "text/JohabLiteral.h"
+#include "text/TextDrawing.h"
 
 namespace {
 
@@ -32,17 +35,21 @@ TEST_F(Turns, FollowerInLineStepsStraightWithoutADraw) {
 }
 
 TEST_F(Turns, FollowerOffBothAxesDrawsOnceAndStepsAlongOneOfThem) {
-    int alongX = 0, alongY = 0;
+    // The view character is at (50, 51). A draw of 1 keeps the step along x, 0 along y; over
+    // 40 seeds both come up.
+    int alongX = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SeedRandomWith(seed);
+        const bool drawGivesX = RandomBelow(2) == 1;
+        alongX += drawGivesX;
         Place(3, 47, 56);
         SeedRandomWith(seed);
         TakeTurn(C(3));
-        alongX += C(3).GetX() == 48 && C(3).GetY() == 56;
-        alongY += C(3).GetX() == 47 && C(3).GetY() == 55;
+        EXPECT_EQ(C(3).GetX(), drawGivesX ? 48 : 47) << "seed " << seed;
+        EXPECT_EQ(C(3).GetY(), drawGivesX ? 56 : 55) << "seed " << seed;
     }
-    EXPECT_EQ(alongX + alongY, 40);
     EXPECT_GT(alongX, 5);
-    EXPECT_GT(alongY, 5);
+    EXPECT_LT(alongX, 35);
     Place(3, 47, 56);
     EXPECT_EQ(DrawsTaken([] { TakeTurn(C(3)); }), 1);
 }
@@ -125,9 +132,82 @@ TEST_F(Turns, StatusTextsAndNumberFormatting) {
         EXPECT_TRUE(Slot(i).outline);
         EXPECT_EQ(Slot(i).colour, i == 1 ? 160 : 56);
     }
+    // The whole of each line: its label, then the value in its places.
+    C(2).SetNameAndStats(MenuText("Ann"), 20, 7, 3, 500);
+    ShowStatus(C(2));
+    const std::string lines[] = {
+        std::string(JohabLiteral("이    름 : ").view()) + "Ann",
+        std::string(JohabLiteral("체    력 : ").view()) + "   20%",
+        std::string(JohabLiteral("마    력 : ").view()) + "    7%",
+        std::string(JohabLiteral("레    벨 : ").view()) + "     3",
+        std::string(JohabLiteral("경 험 치 : ").view()) + "   500",
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::string(Slot(6 + i).text.View()), lines[i]) << i;
+    }
     EXPECT_EQ(FormatNumber(-32768, 6), "-32768");
     EXPECT_EQ(FormatNumber(100, 5), "  100");
     EXPECT_EQ(FormatNumber(5000, 6), "  5000");
+}
+
+// With the view on character 2, character 1 follows too: every character but the view
+// character does, before or after it.
+TEST_F(Turns, EveryOtherCharacterFollowsTheViewCharacter) {
+    ViewpointIndex = 2;
+    Place(2, 50, 40);
+    Place(1, 50, 45);
+    Place(3, 50, 30);
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    EXPECT_EQ(TakeTurn(C(3)), 0);
+    EXPECT_EQ(C(1).GetY(), 44);
+    EXPECT_EQ(C(3).GetY(), 31);
+    EXPECT_FALSE(KeyAvailable());
+}
+
+// The about box as drawn over the menu: its frame and colours, its first line bright and its
+// second dimmed, each line two columns in (every character here is a dot at its top left).
+TEST_F(Turns, AboutBoxGeometryAndColours) {
+    AsciiGlyph dot{};
+    dot[0] = 0x80;
+    testfonts::ClearTables();
+    testfonts::InstallUniformAscii(dot);
+    SetTextStyle(SolidStyle);
+    Script({KeyEsc, KeyEnter, 'x'});
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    for (const auto& [x, y] : {std::pair{160, 160}, {479, 160}, {160, 223}, {479, 223}}) {
+        EXPECT_EQ(ScreenPixel(x, y), 15) << x << "," << y;
+    }
+    EXPECT_EQ(ScreenPixel(162, 162), 79);
+    EXPECT_EQ(ScreenPixel(176, 176), 152);  // line 1: "<"
+    EXPECT_EQ(ScreenPixel(177, 177), 79);
+    EXPECT_EQ(ScreenPixel(168, 176), 79);
+    EXPECT_EQ(ScreenPixel(176, 192), 88);  // line 2, dimmed
+    EXPECT_EQ(ScreenPixel(177, 193), 79);
+    // Below it, the command menu's lower part still shows.
+    EXPECT_EQ(ScreenPixel(300, 271), 15);
+    testfonts::ClearTables();
+}
+
+// The command menu as the turn draws it, left on the screen after Esc: frame, background,
+// the highlight on line 1, line 3 dimmed.
+TEST_F(Turns, CommandMenuGeometryAndColours) {
+    AsciiGlyph dot{};
+    dot[0] = 0x80;
+    testfonts::ClearTables();
+    testfonts::InstallUniformAscii(dot);
+    SetTextStyle(SolidStyle);
+    Script({KeyEsc, KeyEsc});
+    EXPECT_EQ(TakeTurn(C(1)), 0);
+    for (const auto& [x, y] : {std::pair{240, 160}, {399, 160}, {240, 271}, {399, 271}}) {
+        EXPECT_EQ(ScreenPixel(x, y), 15) << x << "," << y;
+    }
+    EXPECT_EQ(ScreenPixel(242, 162), 100);
+    EXPECT_EQ(ScreenPixel(257, 177), 80);  // line 1 highlighted: its bar in the dim colour
+    EXPECT_EQ(ScreenPixel(257, 193), 100);
+    EXPECT_EQ(ScreenPixel(256, 192), 152);
+    EXPECT_EQ(ScreenPixel(256, 208), 80);  // line 3, dimmed
+    EXPECT_EQ(ScreenPixel(256, 224), 152);
+    testfonts::ClearTables();
 }
 
 TEST_F(Turns, AThirdStatusWithinFiftyFramesAddsNothing) {

@@ -85,6 +85,32 @@ TEST(MapGeneration, CellsAreInRangeAndOneSeedGivesOneMapWithThreeDrawsACell) {
     EXPECT_EQ(RandomBelow(60000), afterFirst);
 }
 
+// The draws replayed from the same seed decide every cell: the kind from the first by its
+// ranges, the height bound from the second, the height from the third.
+TEST(MapGeneration, EveryCellIsWhatItsThreeDrawsMake) {
+    platform::HeadlessHost host;
+    host.SetTimeOfDay(4242);
+    WorldMap map;
+    SeedRandom();
+    const auto kindOf = [](std::uint16_t r) { return r < 81 ? 3 : r < 93 ? 2 : r < 97 ? 1 : 0; };
+    std::array<bool, 100> firstDrawSeen{};
+    int raised = 0;
+    for (std::int16_t y = 0; y < MapSize; ++y) {
+        for (std::int16_t x = 0; x < MapSize; ++x) {
+            const std::uint16_t r = RandomBelow(100);
+            const std::uint16_t s = RandomBelow(100);
+            const std::uint16_t height = RandomBelow(s < 5 ? 5 : 1);
+            ASSERT_EQ(map.GetCell(MapLayer::TileShape, x, y) / 4, kindOf(r)) << x << "," << y;
+            ASSERT_EQ(map.GetCell(MapLayer::Height, x, y), height) << x << "," << y;
+            firstDrawSeen[r] = true;
+            raised += height != 0;
+        }
+    }
+    // Every value of the first draw came up, the ends of the ranges among them.
+    for (int r = 0; r < 100; ++r) EXPECT_TRUE(firstDrawSeen[r]) << r;
+    EXPECT_GT(raised, 0);
+}
+
 TEST(MapRelease, RowsGoBackFromRowZeroToTheLast) {
     platform::HeadlessHost host;
     static std::vector<int> released;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "tests/music/MusicFixture.h"
 
@@ -83,6 +85,41 @@ TEST(DetectSoundDevice, NoHardware) {
     const std::vector<std::pair<int, int>> expected = {
         {0x388, 0xBD}, {0x389, 0x00}, {0x388, 0xFF}, {0x389, 0xFF}};
     EXPECT_EQ(fm, expected);
+}
+
+// The status test's own port sequence: one read, the select, four reads, the data read and
+// write, 36 reads, then the two bytes put back with nothing between or after them.
+TEST(DetectOpl2, PortSequence) {
+    MusicMachine m(true);
+    m.host.RecordPorts(true);
+    EXPECT_TRUE(DetectOpl2());
+    std::string seen;
+    for (const auto& a : m.host.PortTrace()) {
+        seen += (a.write ? "w" : "r") + std::to_string(a.port - 0x388) + " ";
+    }
+    std::string expected = "r0 w0 ";
+    for (int i = 0; i < 4; ++i) expected += "r0 ";
+    expected += "r1 w1 ";
+    for (int i = 0; i < 36; ++i) expected += "r0 ";
+    expected += "w0 w1 ";
+    EXPECT_EQ(seen, expected);
+}
+
+// Every access of the probe at the base where the emulated card answers, in order: the status
+// polled until ready and read once more, speaker off, the reset pulse with its four reads, the
+// answer polled and read, and the status read second put back where the answer was waited for.
+TEST(ProbeSoundBlaster, PortSequenceAtTheCardsBase) {
+    MusicMachine m(true);
+    m.host.RecordPorts(true);
+    EXPECT_TRUE(ProbeSoundBlaster());
+    std::string seen;
+    for (const auto& a : m.host.PortTrace()) {
+        if (a.port < 0x220 || a.port > 0x22F) continue;
+        char item[16];
+        std::snprintf(item, sizeof item, a.write ? "w%X=%02X " : "r%X ", a.port - 0x220, a.value);
+        seen += item;
+    }
+    EXPECT_EQ(seen, "rC rC wC=D3 w6=01 r6 r6 r6 r6 w6=00 rE rA wE=7F ");
 }
 
 TEST(DetectSoundDevice, SoundBlasterAt220) {

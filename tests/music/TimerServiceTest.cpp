@@ -75,7 +75,13 @@ TEST_P(Chaining, PassesOnTheStandardPace) {
 INSTANTIATE_TEST_SUITE_P(TimerService, Chaining,
                          testing::Values(ChainCase{0, 5, 5, 0}, ChainCase{32768, 10, 5, 5},
                                          // 40 ticks a second: the sum carries 18 times in 40.
-                                         ChainCase{29829, 40, 18, 22}));
+                                         ChainCase{29829, 40, 18, 22},
+                                         // Sums of exactly 65,535 stay below the carry...
+                                         ChainCase{21845, 3, 0, 3}, ChainCase{65535, 3, 2, 1},
+                                         // ...and one of exactly 65,536 carries.
+                                         ChainCase{16384, 8, 2, 6},
+                                         // The fastest rate is no full period.
+                                         ChainCase{1, 10, 0, 10}));
 
 struct CountdownCase {
     const char* name;
@@ -106,6 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"RanAsLongAsItAsked", {{2, 2}, {0, 5}}, {1, 3, 8}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A routine that runs for the countdown's whole range takes it through 0 on the way; the tick
+// that finds it there must not enter the routine again.
+TEST(TimerService, TheRoutineIsNeverEnteredWhileItRuns) {
+    MusicMachine m(false);
+    Script = {{65536, 5}, {0, 1000}};
+    Install(m, 10, 1);
+    m.Sound().AdvancePitCycles(65550ull * Divisor);
+    EXPECT_EQ(CallTicks, (std::vector<std::uint64_t>{1, 65542}));
+}
+
 TEST(TimerService, NoCallBeforeTheCountdownIsSet) {
     MusicMachine m(false);
     Script.clear();
@@ -123,6 +139,10 @@ TEST(TimerService, InstallAndRemoveKeepTheClockHandler) {
     InstallTimerService();
     EXPECT_EQ(platform::GetInterruptVector(platform::TimerVector), &TimerInterruptHandler);
     EXPECT_EQ(PreviousTimerHandler, &CountingClock);
+    // Until a rate is set every tick is the clock's own.
+    ClockCalls = 0;
+    m.Sound().AdvancePitCycles(3 * 65536);
+    EXPECT_EQ(ClockCalls, 3);
     SetTickRate(2485);
     EXPECT_EQ(TickDivisor, 2485);
     EXPECT_EQ(FullPeriod, 0);

@@ -72,6 +72,22 @@ TEST_F(DataFolders, NamesMatchWhateverTheirCase) {
     EXPECT_EQ(platform::FindDataFile("KUVO.BG"), std::nullopt) << "only the whole name";
 }
 
+TEST_F(DataFolders, EveryLetterFoldsAndTheCharactersBesideThemDoNot) {
+    const std::string a = Folder("a");
+    Write(a + "/abcdefghijklmnopqrstuvwxyz.dat", "");
+    Write(a + "/ABCDEFGHIJKLMNOPQRSTUVWXYZ.BIN", "");
+    // One case bit away from '@' and '[' (and '^', '_' below 'a'), but not letters.
+    Write(a + "/`{~\x7F.txt", "");
+    platform::SetDataFolders({a});
+    EXPECT_EQ(platform::FindDataFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ.DAT"),
+              a + "/abcdefghijklmnopqrstuvwxyz.dat");
+    EXPECT_EQ(platform::FindDataFile("abcdefghijklmnopqrstuvwxyz.bin"),
+              a + "/ABCDEFGHIJKLMNOPQRSTUVWXYZ.BIN");
+    EXPECT_EQ(platform::FindDataFile("`{~\x7F.TXT"), a + "/`{~\x7F.txt");
+    EXPECT_EQ(platform::FindDataFile("@[^_.txt"), std::nullopt);
+    EXPECT_EQ(platform::FindDataFile("`{~_.txt"), std::nullopt);
+}
+
 TEST_F(DataFolders, ADirectoryIsNoDataFile) {
     const std::string a = Folder("a");
     const std::string b = Folder("b");

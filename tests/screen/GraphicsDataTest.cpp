@@ -84,15 +84,23 @@ TEST(GraphicsData, MissingFileIsFatal) {
     EXPECT_EQ(host.StandardOutput(), "File not found : KUVO.DAT\r\n");
 }
 
-TEST(GraphicsData, SpritesThatDoNotFitAreRefusedAtLoad) {
+TEST(GraphicsData, SpritesLoadWhenTheyFitTheirRecordAndAreRefusedOtherwise) {
+    constexpr std::size_t FirstCharacter = 768 + TileSpriteCount * TileRecordSize;
     struct Case {
-        std::size_t record;  // offset of the record to spoil
+        std::size_t record;  // offset of the record to change
         std::uint16_t w, h;
+        bool loads;
     } cases[] = {
-        {768, 0, 5},                                       // zero width
-        {768 + 2 * TileRecordSize, 5, 0},                  // zero height
-        {768, 61, 45},                                     // 2745 > 2700
-        {768 + TileSpriteCount * TileRecordSize, 82, 10},  // wider than 81
+        {768, 0, 5, false},                       // zero width
+        {768 + 2 * TileRecordSize, 5, 0, false},  // zero height
+        {768, 61, 45, false},                     // 2745 > 2700
+        {768, 60, 45, true},                      // 2700: the tile record exactly
+        {768, 73, 37, false},                     // 2701: one pixel more
+        {768, 20, 261, false},                    // a height past 255 counts whole
+        {FirstCharacter, 82, 10, false},          // wider than 81
+        {FirstCharacter, 81, 46, true},           // 81 wide fits
+        {FirstCharacter, 63, 60, true},           // 3780: the character record exactly
+        {FirstCharacter, 19, 199, false},         // 3781
     };
     for (const Case& c : cases) {
         HeadlessHost host;
@@ -102,7 +110,13 @@ TEST(GraphicsData, SpritesThatDoNotFitAreRefusedAtLoad) {
         data[c.record + 2] = static_cast<std::uint8_t>(c.h);
         data[c.record + 3] = static_cast<std::uint8_t>(c.h >> 8);
         WriteFile(data);
-        EXPECT_EQ(LoadExitCode(), FatalExitCode);
+        const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h);
+        if (c.loads) {
+            EXPECT_EQ(LoadExitCode(), 0) << what;
+            EXPECT_EQ(host.StandardOutput(), "") << what;
+            continue;
+        }
+        EXPECT_EQ(LoadExitCode(), FatalExitCode) << what;
         EXPECT_EQ(host.StandardOutput().rfind("Bad sprite size in KUVO.DAT : ", 0), 0u)
             << host.StandardOutput();
     }

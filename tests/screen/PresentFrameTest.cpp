@@ -58,9 +58,17 @@ TEST_F(Present, WindowAttributesChooseTheWriteWindow) {
     struct Case {
         std::uint8_t a, b;
         std::uint16_t window;
-    } cases[] = {{0x07, 0x00, 0}, {0x07, 0x07, 1}, {0x07, 0x05, 1}, {0x03, 0x03, 0}};
+    } cases[] = {{0x07, 0x00, 0},
+                 {0x07, 0x07, 1},
+                 {0x07, 0x05, 1},
+                 {0x03, 0x03, 9},
+                 // A window needs both bits, supported and writeable; the one before stays.
+                 {0x01, 0x00, 9},
+                 {0x04, 0x00, 9},
+                 {0x05, 0x01, 0},
+                 {0x00, 0x04, 9}};
     for (const Case& c : cases) {
-        WriteWindow = 0;
+        WriteWindow = 9;
         Adapter().SetWindowAttributes(c.a, c.b);
         SetGraphicsMode();
         EXPECT_EQ(WriteWindow, c.window) << int(c.a) << "/" << int(c.b);
@@ -102,6 +110,28 @@ TEST_F(Present, MissingVbeIsFatalWithItsMessage) {
 TEST_F(Present, FatalExitWithEmptyMessageWritesOnlyTheLineEnd) {
     EXPECT_THROW(FatalExit(""), ProgramExit);
     EXPECT_EQ(host.StandardOutput(), "\r\n");
+}
+
+TEST_F(Present, FatalExitAndTheEndGoBackToTextModeThree) {
+    SetGraphicsMode();
+    ASSERT_TRUE(Adapter().GraphicsMode());
+    EXPECT_THROW(FatalExit("x"), ProgramExit);
+    EXPECT_EQ(Adapter().Mode(), 3);
+    SetGraphicsMode();
+    SetTextMode();
+    EXPECT_EQ(Adapter().Mode(), 3);
+}
+
+// A frame starts from bank 0 whatever bank the last one, or anything else, left behind.
+TEST_F(Present, EveryFrameStartsAtBankZero) {
+    SetGraphicsMode();
+    for (const std::uint16_t left : {1, 2, 3}) {
+        CurrentBank = left;
+        Adapter().ClearCalls();
+        PresentFrame();
+        EXPECT_EQ(WindowPositions(), (std::vector<std::uint16_t>{0, 1, 2, 3})) << left;
+        EXPECT_EQ(CurrentBank, 3);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ TEST_F(Primitives, HorizontalSpanBounds) {
 }
 
 TEST_F(Primitives, VerticalSpanIsCutAtTheBottomAndUnbrokenAcrossBands) {
+    DrawVerticalSpan(3, 200, 200, 5);  // one pixel
+    DrawVerticalSpan(3, 201, 199, 5);  // none
+    EXPECT_EQ(CountColour(5), 1);
+    ClearScreen(0);
     DrawVerticalSpan(3, 380, 390, 5);
     EXPECT_EQ(CountColour(5), 4);
     for (int y = 380; y <= 383; ++y) EXPECT_EQ(ScreenPixel(3, y), 5);
@@ -118,6 +122,19 @@ TEST_F(Primitives, SpriteSizesThatLieAreKeptInsideRecordAndScreen) {
     DrawSprite(U(-5), 100, liar);
     EXPECT_EQ(CountColour(8), 3 * 10 + 3 * 15);
     EXPECT_EQ(ScreenPixel(0, 1), 0);  // nothing spilled into the next row
+    // Left of the screen the first columns are cut, and the rest keep their places.
+    auto columns = MakeSprite(8, 1, 64, 0);
+    for (int c = 0; c < 8; ++c) columns[4 + static_cast<std::size_t>(c)] = std::uint8_t(40 + c);
+    ClearScreen(0);
+    DrawSprite(U(-5), 200, columns);
+    EXPECT_EQ(ScreenPixel(0, 200), 45);
+    EXPECT_EQ(ScreenPixel(2, 200), 47);
+    EXPECT_EQ(ScreenPixel(3, 200), 0);
+    // A height past 255 counts whole (here cut only by the bottom of the screen).
+    auto tall = MakeSprite(1, 300, 400, 9);
+    ClearScreen(0);
+    DrawSprite(10, 0, tall);
+    EXPECT_EQ(CountColour(9), 300);
     auto empty = MakeSprite(0, 5, 64, 8);
     ClearScreen(0);
     DrawSprite(10, 10, empty);

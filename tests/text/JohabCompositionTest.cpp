@@ -21,12 +21,65 @@ TEST(GlyphsOfSyllable, KnownSyllables) {
         {"ui", 0xB7, 0x81, 68, 192, NoGlyph},  // 의
         {"han", 0xD0, 0x65, 113, 215, 239},    // 한
         {"kkot", 0x8D, 0xB9, 115, 223, 339},   // 꽃
+        // The ㅝ ㅞ ㅟ family: its own initial sets, with and without a final.
+        {"wo", 0xB6, 0xA1, 87, 187, NoGlyph},   // 워
+        {"dwi", 0x96, 0xE1, 79, 189, NoGlyph},  // 뒤
+        {"won", 0xB6, 0xA5, 144, 229, 266},     // 원
+        {"wen", 0xB6, 0xC5, 144, 230, 293},     // 웬
+        {"gwon", 0x8A, 0xA5, 133, 208, 266},    // 권
     };
     for (const SyllableCase& c : cases) {
         const SyllableGlyphs g = GlyphsOfSyllable(c.first, c.second);
         EXPECT_EQ(g.initial, c.initial) << c.name;
         EXPECT_EQ(g.medial, c.medial) << c.name;
         EXPECT_EQ(g.final, c.final) << c.name;
+    }
+}
+
+// Every medial and initial against the set tables as published: the initial's set by the
+// vowel, the vowel's by the consonant, the final's by the vowel; with a final and without.
+TEST(GlyphsOfJamo, EverySetBaseOfTheTables) {
+    // Medial numbers 1..21 in order: ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ ㅗ ㅘ ㅙ ㅚ ㅛ ㅜ ㅝ ㅞ ㅟ ㅠ ㅡ ㅢ
+    // ㅣ.
+    const int initialNoFinal[21] = {0,  0,  0,  0,  0,  0,  0,  0,  19, 57, 57,
+                                    57, 19, 38, 76, 76, 76, 38, 19, 57, 0};
+    const int initialWithFinal[21] = {95,  95,  95,  95,  95,  95,  95,  95,  114, 133, 133,
+                                      133, 114, 114, 133, 133, 133, 114, 114, 133, 95};
+    const int finalBase[21] = {236, 290, 236, 290, 263, 290, 263, 290, 317, 236, 290,
+                               263, 317, 317, 263, 290, 263, 317, 317, 263, 263};
+    for (int m = 1; m <= 21; ++m) {
+        for (int i = 1; i <= 19; ++i) {
+            const bool gk = i == 1 || i == 16;  // ㄱ ㅋ
+            const SyllableGlyphs open = GlyphsOfJamo(i, m, 0);
+            EXPECT_EQ(open.initial, initialNoFinal[m - 1] + i - 1) << i << "," << m;
+            EXPECT_EQ(open.medial, (gk ? 152 : 173) + m - 1) << i << "," << m;
+            EXPECT_EQ(open.final, NoGlyph);
+            for (const int f : {1, 27}) {
+                const SyllableGlyphs closed = GlyphsOfJamo(i, m, f);
+                EXPECT_EQ(closed.initial, initialWithFinal[m - 1] + i - 1) << i << "," << m;
+                EXPECT_EQ(closed.medial, (gk ? 194 : 215) + m - 1) << i << "," << m;
+                EXPECT_EQ(closed.final, finalBase[m - 1] + f - 1) << i << "," << m << "," << f;
+            }
+        }
+    }
+}
+
+// The field tables: initial 2..20, medial in four runs, final 2..17 and 19..29.
+TEST(JamoNumber, EveryFieldValue) {
+    for (int field = 0; field < 32; ++field) {
+        const auto f = static_cast<std::uint8_t>(field);
+        EXPECT_EQ(JamoNumber(JamoPosition::Initial, f), field >= 2 && field <= 20 ? field - 1 : 0)
+            << field;
+        int medial = 0;
+        if (field >= 3 && field <= 7) medial = field - 2;
+        if (field >= 10 && field <= 15) medial = field - 4;
+        if (field >= 18 && field <= 23) medial = field - 6;
+        if (field >= 26 && field <= 29) medial = field - 8;
+        EXPECT_EQ(JamoNumber(JamoPosition::Medial, f), medial) << field;
+        int final = 0;
+        if (field >= 2 && field <= 17) final = field - 1;
+        if (field >= 19 && field <= 29) final = field - 2;
+        EXPECT_EQ(JamoNumber(JamoPosition::Final, f), final) << field;
     }
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "tests/tools/SpriteFolder.h"
 #include "tools/kuvodat/DataFile.h"
+#include "tools/kuvodat/GimpPalette.h"
 #include "tools/kuvodat/Pack.h"
 #include "tools/kuvodat/SpriteFiles.h"
 
@@ -85,6 +87,26 @@ TEST(SpriteRoundTrip, BytesTheGameNeverReadsAreDroppedWithANote) {
     }
 }
 
+// Each 8-bit value goes to the 6-bit level whose expansion lies nearest; halfway between two,
+// either will do.
+TEST(SpriteRoundTrip, EightBitValuesGoToTheNearestLevel) {
+    for (int value = 0; value < 256; ++value) {
+        int best = 0;
+        for (int level = 1; level < 64; ++level) {
+            if (std::abs(png::Expand6To8(static_cast<std::uint8_t>(level)) - value) <
+                std::abs(png::Expand6To8(static_cast<std::uint8_t>(best)) - value))
+                best = level;
+        }
+        const int got = To6Bit(value);
+        EXPECT_EQ(std::abs(png::Expand6To8(static_cast<std::uint8_t>(got)) - value),
+                  std::abs(png::Expand6To8(static_cast<std::uint8_t>(best)) - value))
+            << value << " went to " << got << ", nearest is " << best;
+    }
+    for (int level = 0; level < 64; ++level) {
+        EXPECT_EQ(To6Bit(png::Expand6To8(static_cast<std::uint8_t>(level))), level);
+    }
+}
+
 TEST(SpriteRoundTrip, PicturesSavedAsPaintProgramsDoPackToTheSameSprite) {
     // Each way of saving character 7 again, which the pack must read as the same indices.
     const std::string name = CharacterFileName(7);
@@ -101,6 +123,12 @@ TEST(SpriteRoundTrip, PicturesSavedAsPaintProgramsDoPackToTheSameSprite) {
         {"rgb, transparent in the colour of entry 255",
          [](const fs::path& p, const png::ReadPicture& pic) {
              ASSERT_EQ(png::Write(p.string(), Flattened(pic, pic.palette[255])), "");
+         }},
+        {"rgb, every component a step below the level's expansion",
+         [](const fs::path& p, const png::ReadPicture& pic) {
+             png::RgbPicture nudged = Flattened(pic, pic.palette[255]);
+             for (std::uint8_t& c : nudged.rgb) c = c > 0 ? c - 1 : c;
+             ASSERT_EQ(png::Write(p.string(), nudged), "");
          }},
         {"indexed, only the colours it uses, in another order",
          [](const fs::path& p, const png::ReadPicture& pic) {

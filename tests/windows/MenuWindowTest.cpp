@@ -90,6 +90,7 @@ TEST_F(Menu, CommandMenuGeometry) {
     for (int line = 1; line <= 5; ++line) {
         const int y = (10 + line) * 16;
         EXPECT_EQ(ScreenPixel(256, y), line == 3 ? Dim : TextInk) << line;
+        EXPECT_EQ(ScreenPixel(248, y), Back) << line;  // the text starts two columns in
         EXPECT_EQ(ScreenPixel(257, y + 1), Back) << line;
     }
 }
@@ -123,6 +124,14 @@ TEST_F(Menu, LineCountAboveTwentyIsClamped) {
     EXPECT_EQ(menu.Bottom(), 21);
 }
 
+TEST_F(Menu, LineTwentyIsALine) {
+    MenuWindow menu(0, 40, 0, TextInk, Back, Dim, 20);
+    menu.SetLine(20, MenuText("twenty"));
+    EXPECT_TRUE(menu.Selectable(20));
+    menu.DisableLine(20);
+    EXPECT_FALSE(menu.Selectable(20));
+}
+
 TEST_F(Menu, IndicesOutsideOneToTwentyChangeNothing) {
     MenuWindow menu = CommandMenu();
     menu.Draw();
@@ -147,6 +156,7 @@ TEST_F(Menu, SelectMovesOverSelectableLinesWithoutWrapping) {
     } cases[] = {
         {"down skips disabled line 3", {}, 2, {Down, Enter}, 4, 4},
         {"up skips disabled line 3", {}, 4, {Up, Enter}, 2, 2},
+        {"up from line 2 to line 1", {}, 2, {Up, Enter}, 1, 1},
         {"up on the first line stays", {}, 1, {Up, Enter}, 1, 1},
         {"down on the last line stays", {}, 5, {Down, Enter}, 5, 5},
         {"down to the end and past it", {}, 1, {Down, Down, Down, Down, Enter}, 5, 5},
@@ -196,7 +206,8 @@ TEST_F(Menu, EveryKeyPresentsOnceAndTypedAheadKeysStay) {
 }
 
 TEST_F(Menu, StartOnALineThatCannotBeChosenReturnsZeroAtOnce) {
-    const MenuWindow menu = CommandMenu();
+    MenuWindow menu = CommandMenu();
+    menu.SetLine(6, MenuText("past the count"));  // a line the window does not show
     menu.Draw();
     const auto before = Snapshot();
     for (const int start : {0, 3, 6, 21, 255}) {
