@@ -125,7 +125,7 @@ TEST_F(Present, FatalExitAndTheEndGoBackToTextModeThree) {
 // A frame starts from bank 0 whatever bank the last one, or anything else, left behind.
 TEST_F(Present, EveryFrameStartsAtBankZero) {
     SetGraphicsMode();
-    for (const std::uint16_t left : {1, 2, 3}) {
+    for (const std::uint16_t left : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{3}}) {
         CurrentBank = left;
         Adapter().ClearCalls();
         PresentFrame();
