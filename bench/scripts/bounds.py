@@ -204,16 +204,20 @@ def main():
                          os.path.join(Root, "build-fuzz", "corpus", target)]:
                 if not os.path.isdir(base):
                     continue
-                worst = None
+                slowest = None
+                largest = None
                 count = 0
                 for entry in sorted(os.listdir(base)):
                     seconds, peak, status, message = run_isolated(run(os.path.join(base, entry)), work)
                     count += 1
-                    if worst is None or seconds > worst[1] or peak > worst[2]:
-                        worst = (entry, seconds, peak, status, message)
-                if worst:
-                    rows.append((f"{target} corpus {os.path.relpath(base, Root)}: {count} inputs, worst {worst[0][:16]}",
-                                 worst[1], worst[2], worst[3], worst[4]))
+                    if slowest is None or seconds > slowest[1]:
+                        slowest = (entry, seconds, peak, status, message)
+                    if largest is None or peak > largest[2]:
+                        largest = (entry, seconds, peak, status, message)
+                for what, row in (("slowest", slowest), ("largest", largest)):
+                    if row:
+                        rows.append((f"{target} {os.path.relpath(base, Root)}: {count} inputs, {what} {row[0][:10]}",
+                                     row[1], row[2], row[3], row[4]))
 
     over = False
     print(f"{'input':<66} {'s':>6} {'MB':>7} {'exit':>4}  message")
