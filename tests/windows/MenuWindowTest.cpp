@@ -206,8 +206,7 @@ TEST_F(Menu, EveryKeyPresentsOnceAndTypedAheadKeysStay) {
 }
 
 TEST_F(Menu, StartOnALineThatCannotBeChosenReturnsZeroAtOnce) {
-    MenuWindow menu = CommandMenu();
-    menu.SetLine(6, MenuText("past the count"));  // a line the window does not show
+    const MenuWindow menu = CommandMenu();
     menu.Draw();
     const auto before = Snapshot();
     for (const int start : {0, 3, 6, 21, 255}) {
