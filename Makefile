@@ -5,6 +5,7 @@
 # make bench - the benchmarks
 # make fuzz  - the fuzz targets, each for FUZZ_SECONDS (default 60)
 # make web   - the browser build, a static site in build-web/
+# make windows - the Windows build: build-windows/kuvo-VERSION-win64.zip and the installer
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 # make floors - the game measured side by side with its floor programs
 # make install [PREFIX=/usr/local] [DESTDIR=...] - build for PREFIX and install there
@@ -23,7 +24,7 @@ PREFIX     ?= /usr/local
 DEB_BUILD  ?= build-deb
 SERVE_PORT ?= 8000
 
-.PHONY: run test build deps bench fuzz floors clean format web serve install uninstall deb
+.PHONY: run test build deps bench fuzz floors clean format web serve install uninstall deb windows
 
 deps:
 	@scripts/install-deps.sh
@@ -58,6 +59,10 @@ fuzz: deps
 
 web: build
 	scripts/build-web.sh $(BUILD) build-web
+
+# Cross-built with MinGW-w64; the data files and icons come from the native tree.
+windows: build
+	scripts/build-windows.sh $(BUILD) build-windows
 
 serve: web
 	node web/serve.js build-web $(SERVE_PORT)
@@ -106,4 +111,4 @@ format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-tsan build-web build-web.work
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-tsan build-web build-web.work build-windows

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/Utf8Path.h"
+
 namespace dro {
 namespace {
 
@@ -121,13 +123,13 @@ std::vector<std::uint8_t> Writer::Bytes() const {
 
 std::string Writer::Save(const std::string& path) const {
     const auto bytes = Bytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = utf8::Open(path, "wb");
     if (file == nullptr) return path + ": " + std::strerror(errno);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return {};
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(utf8::ToPath(path), ignored);
     return path + ": cannot write the capture";
 }
 

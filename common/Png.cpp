@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Utf8Path.h"
+
 namespace png {
 namespace {
 
@@ -53,7 +55,7 @@ std::string Finish(const std::string& path, File& file, bool encoded, const Erro
     const bool closed = std::fclose(file.release()) == 0;
     if (encoded && closed) return {};
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(utf8::ToPath(path), ignored);
     return path + ": cannot write the picture" +
            (error.text[0] ? std::string(": ") + error.text : "");
 }
@@ -75,7 +77,7 @@ std::string Write(const std::string& path, const IndexedPicture& picture) {
         return fault;
     if (picture.palette.empty() || picture.palette.size() > 256)
         return path + ": a palette picture needs 1 to 256 colours";
-    File file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    File file(utf8::Open(path, "wb"), &std::fclose);
     if (!file) return path + ": " + std::strerror(errno);
 
     std::vector<png_color> palette(picture.palette.size());
@@ -104,7 +106,7 @@ std::string Write(const std::string& path, const RgbPicture& picture) {
     if (auto fault = CheckSize(path, picture.width, picture.height, picture.rgb.size(), 3);
         !fault.empty())
         return fault;
-    File file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    File file(utf8::Open(path, "wb"), &std::fclose);
     if (!file) return path + ": " + std::strerror(errno);
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
@@ -199,12 +201,12 @@ bool DecodePass(std::FILE* file, ErrorText& error, int pass, Decoded& header, Re
 std::string Read(const std::string& path, ReadPicture& picture) {
     picture = {};
     std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) return path + ": no such file";
+    if (!std::filesystem::is_regular_file(utf8::ToPath(path), code)) return path + ": no such file";
     ReadPicture result;
     std::vector<png_bytep> rows;
     std::vector<std::uint8_t> raw;
     for (int pass = 0; pass < 2; ++pass) {
-        File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        File file(utf8::Open(path, "rb"), &std::fclose);
         if (!file) return path + ": " + std::strerror(errno);
         png_byte signature[8] = {};
         if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)

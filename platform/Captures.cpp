@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -11,6 +15,7 @@
 #include <limits>
 
 #include "common/Png.h"
+#include "common/Utf8Path.h"
 #include "platform/DisplayAdapter.h"
 #include "platform/VgaDac.h"
 
@@ -18,7 +23,26 @@ namespace platform {
 namespace {
 
 constexpr int MaxNumber = 9999;
+#ifdef _WIN32
+constexpr const char* Separator = "\\";  // the paths the player reads are in Windows' own form
+#else
+constexpr const char* Separator = "/";
+#endif
 
+#ifdef _WIN32
+// The folder's name may be in any script: the wide calls.
+bool MakeFolders(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(utf8::ToPath(folder), error);
+    if (error) errno = error.value();
+    return std::filesystem::is_directory(utf8::ToPath(folder), error);
+}
+
+int CreateNew(const std::string& path) {
+    return ::_wopen(utf8::ToPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+}
+#else
 // mkdir -p.
 bool MakeFolders(const std::string& folder) {
     for (std::size_t at = 1; at <= folder.size(); ++at) {
@@ -29,6 +53,11 @@ bool MakeFolders(const std::string& folder) {
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+int CreateNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+#endif
 
 void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -44,8 +73,9 @@ std::string CaptureFolder::Claim(std::string_view extension, std::string& error)
     for (int n = 1; n <= MaxNumber; ++n) {
         std::array<char, 16> number{};
         std::snprintf(number.data(), number.size(), "%04d", n);
-        const std::string path = folder_ + "/kuvo-" + number.data() + "." + std::string(extension);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const std::string path =
+            folder_ + Separator + "kuvo-" + number.data() + "." + std::string(extension);
+        const int fd = CreateNew(path);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -81,7 +111,7 @@ WavFile::~WavFile() {
 }
 
 std::string WavFile::Open(const std::string& path, int rateHz) {
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = utf8::Open(path, "wb");
     if (file_ == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
     path_ = path;
     samples_ = 0;
@@ -133,8 +163,9 @@ std::string WavFile::Close() {
 }
 
 std::uint64_t FileBytes(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(utf8::ToPath(path), error);
+    return error ? 0 : static_cast<std::uint64_t>(bytes);
 }
 
 }  // namespace platform

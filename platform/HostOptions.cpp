@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/HostOptions.h"
 
+#ifdef KUVO_HAVE_INIH
 #include <ini.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 namespace platform {
 namespace {
 
+#ifdef KUVO_HAVE_INIH
 // kuvo.conf through inih: `name = value` lines, `;` or `#` comments. The names are the long
 // options' own, so CLI11 checks and converts the values exactly as on the command line and
 // lets the command line win.
@@ -41,12 +44,19 @@ class IniConfig final : public CLI::Config {
         return found;
     }
 };
+#else
+// A build without inih (Windows, when its source is not to be had) reads the same lines
+// with CLI11's own INI reader.
+using IniConfig = CLI::ConfigINI;
+#endif
 
+#ifndef _WIN32  // platform/UserFoldersWindows.cpp
 std::string FromEnvironment(const char* variable, const char* underHome) {
     if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + underHome;
 }
+#endif
 
 }  // namespace
 
@@ -123,6 +133,7 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
     return parsed;
 }
 
+#ifndef _WIN32  // platform/UserFoldersWindows.cpp
 std::string DefaultConfigFile() {
     return FromEnvironment("XDG_CONFIG_HOME", "/.config") + "/kuvo/kuvo.conf";
 }
@@ -147,5 +158,6 @@ std::vector<std::string> DataSearchFolders(const std::string& dataDir, const std
     }
     return folders;
 }
+#endif
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 // of 100 ms. CloseSound stops the callback instead and leaves the device to the end of the
 // process, silent.
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +69,7 @@ void RenderCallback(void*, Uint8* stream, int bytes) {
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsa() {
+#ifndef _WIN32  // no ALSA there
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_NOW);
     if (alsa == nullptr) return;
@@ -76,6 +79,7 @@ void SilenceAlsa() {
         set(&QuietAlsa);
     }
     // Left loaded: SDL uses the same library, and the handler must outlive it.
+#endif
 }
 
 // The device playing through the callback, or 0. Never shuts the audio library down: see above.
