@@ -60,9 +60,12 @@ fuzz: deps
 web: build
 	scripts/build-web.sh $(BUILD) build-web
 
-# Cross-built with MinGW-w64; the data files and icons come from the native tree.
-windows: build
-	scripts/build-windows.sh $(BUILD) build-windows
+# Cross-built with MinGW-w64; the data files and icons come from the native tree, of which
+# only the game, its data and the icons are built.
+windows: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@bash -o pipefail -c 'cmake --build $(BUILD) --target kuvo_run kuvo_icons -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) build-windows
 
 serve: web
 	node web/serve.js build-web $(SERVE_PORT)
