@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The Windows build under Wine, held against the native program: the command line's words and
-exit codes, a missing data file, the map of a seed pixel for pixel, walking and quitting with
-real key events, the sound sample for sample, a folder named in Hangul, and the installer.
+exit codes, a missing data file (and its message box without a console), the exe's icons and
+version, the window icon, the map of a seed pixel for pixel, walking and quitting with real key
+events, the sound sample for sample, a folder named in Hangul, and the installer.
 
     test_wine.py NATIVE_RUN_DIR WINDOWS_BUILD WORK
 
@@ -148,6 +149,108 @@ class CommandLine(unittest.TestCase):
                       result.stderr.decode())
 
 
+    def test_without_a_console_a_start_up_error_shows_in_a_message_box(self):
+        # `start` gives the program a console of its own, as Explorer does.
+        work = os.path.join(Work, "no-console")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        shutil.copy(program(), work)
+        with XServer() as server:
+            env = server.env()
+            env.update(wine_env({"SDL_AUDIODRIVER": "dummy"}))
+            starter = subprocess.Popen(["wine", "start", "/unix", os.path.join(work, "kuvo.exe")],
+                                       cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The game's window shows first; the box once the program has ended its run.
+            box = None
+            deadline = time.monotonic() + 60
+            while box is None and time.monotonic() < deadline:
+                for window in server.run("xdotool", "search", "--onlyvisible", "--name",
+                                         "^Kuvo$", check=False).stdout.split():
+                    geometry = server.run("xdotool", "getwindowgeometry", window,
+                                          check=False).stdout
+                    size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+                    if size and int(size.group(1)) < 640 and int(size.group(2)) < 480:
+                        box = window
+                time.sleep(0.2)
+            self.assertIsNotNone(box, "no message box")
+            server.run("xdotool", "windowfocus", "--sync", box)
+            server.run("xdotool", "key", "Return")
+            subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+            self.assertEqual(starter.wait(timeout=10), 0)
+
+
+def resources(path):
+    """{(type, name): data} of a PE executable's resources (first language of each)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<H12xH", data, pe + 6)
+    for i in range(sections):
+        name, _, address, _, offset = struct.unpack_from("<8sIIII", data,
+                                                         pe + 24 + optional + 40 * i)
+        if name.rstrip(b"\0") == b".rsrc":
+            break
+    else:
+        return {}
+
+    def entries(at):
+        named, ids = struct.unpack_from("<12xHH", data, offset + at)
+        for i in range(named + ids):
+            key, target = struct.unpack_from("<II", data, offset + at + 16 + 8 * i)
+            yield key, target
+
+    found = {}
+    for kind, names in entries(0):
+        for name, languages in entries(names & 0x7FFFFFFF):
+            _, leaf = next(entries(languages & 0x7FFFFFFF))
+            rva, size = struct.unpack_from("<II", data, offset + leaf)
+            found[(kind, name)] = data[offset + rva - address:offset + rva - address + size]
+    return found
+
+
+def window_icon(server, window):
+    """The 32 x 32 icon Wine gives the window's X peer (_NET_WM_ICON) as RGBA bytes."""
+    out = server.run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON").stdout
+    values = [int(v) for v in out.partition("=")[2].replace(",", " ").split()]
+    at = 0
+    while at + 2 <= len(values):
+        width, height = values[at:at + 2]
+        if (width, height) == (32, 32):
+            argb = values[at + 2:at + 2 + width * height]
+            return bytes(b for v in argb for b in ((v >> 16) & 255, (v >> 8) & 255, v & 255,
+                                                   (v >> 24) & 255))
+        at += 2 + width * height
+    return None
+
+
+def painted_window_icon():
+    with open(os.path.join(NativeRun, "..", "generated", "platform", "WindowIcon.h")) as f:
+        text = f.read()
+    return bytes(int(v) for v in re.findall(r"\d+", text.partition("= {")[2].partition("}")[0]))
+
+
+class Resources(unittest.TestCase):
+    def test_the_exe_carries_the_painted_icons_and_the_version(self):
+        found = resources(program())
+        icons = sorted(data for (kind, _), data in found.items() if kind == 3)  # RT_ICON
+        painted = []
+        for size in (16, 32, 48, 256):
+            with open(os.path.join(NativeRun, "..", "generated", "icons",
+                                   "%dx%d" % (size, size), "kuvo.png"), "rb") as f:
+                painted.append(f.read())
+        self.assertEqual(icons, sorted(painted))
+        version = next(data for (kind, _), data in found.items() if kind == 16)  # RT_VERSION
+        with open(os.path.join(NativeRun, "..", "CMakeCache.txt")) as f:
+            project = re.search(r"CMAKE_PROJECT_VERSION:STATIC=(\S+)", f.read()).group(1)
+        self.assertIn("FileVersion\0".encode("utf-16-le"), version)
+        self.assertIn((project + "\0").encode("utf-16-le"), version)
+        numbers = [int(n) for n in project.split(".")]
+        fixed = version.index(struct.pack("<I", 0xFEEF04BD))
+        self.assertEqual(struct.unpack_from("<HHHH", version, fixed + 8),
+                         (numbers[1], numbers[0], 0, numbers[2]))
+
+
 class Play(unittest.TestCase):
     def test_seed_42_shows_the_native_map_walks_and_quits(self):
         work = os.path.join(Work, "play")
@@ -157,6 +260,7 @@ class Play(unittest.TestCase):
             with wine_game(server, work, ["--seed", "42", "--capture-dir",
                                           windows_path(shots)]) as game:
                 game.find_window()
+                self.assertEqual(window_icon(server, game.window), painted_window_icon())
                 shown = game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
                 game.key("ctrl+F5")
                 png = unix_path(game.wait_error(SavedLine % "png").group(1))
