@@ -11,6 +11,9 @@
 #include <sstream>
 
 #include "common/Version.h"
+#ifdef _WIN32
+#include "platform/windows/NarrowPath.h"
+#endif
 
 namespace platform {
 namespace {
@@ -67,8 +70,17 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
     CLI::App app("Kuvo: an isometric map to walk, with Hangul text and FM music.", "kuvo");
     app.config_formatter(std::make_shared<IniConfig>());
     app.allow_config_extras(false);
-    app.set_config("--config", configFile, "Read settings from this file", false)
-        ->type_name("FILE");
+    [[maybe_unused]] auto* config =
+        app.set_config("--config", configFile, "Read settings from this file", false)
+            ->type_name("FILE");
+#ifdef _WIN32
+    config->transform(CLI::Validator(
+        [](std::string& name) {
+            name = windows::NarrowOpenable(name);
+            return std::string();
+        },
+        ""));
+#endif
     app.set_version_flag("--version", [] {
         std::string text = std::string("kuvo ") + kuvo::Version;
         if (*kuvo::GitDescription != '\0') text += std::string(" (") + kuvo::GitDescription + ")";

@@ -4,7 +4,7 @@
 # Built by scripts/build-windows.sh, which names the native tree whose tools painted the icons.
 set(KUVO_NATIVE_BUILD "" CACHE PATH "Native build tree holding the data files and the icons")
 
-target_sources(kuvo_sdlhost PRIVATE windows/ProcessWindows.cpp UserFoldersWindows.cpp
+target_sources(kuvo_sdlhost PRIVATE windows/ProcessWindows.cpp windows/NarrowPath.cpp UserFoldersWindows.cpp
                                     windows/WindowManagerWindows.cpp)
 target_link_libraries(kuvo_sdlhost PRIVATE shell32 ole32)
 # One kuvo.exe: the C and C++ run time and winpthreads go in with the libraries (all static).
