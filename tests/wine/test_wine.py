@@ -320,7 +320,7 @@ class Play(unittest.TestCase):
 
 
 class HangulFolder(unittest.TestCase):
-    def test_a_folder_named_in_hangul_holds_the_data_and_the_captures(self):
+    def test_a_folder_named_in_hangul_holds_the_data_the_settings_and_the_captures(self):
         work = os.path.join(Work, "hangul")
         shutil.rmtree(work, ignore_errors=True)
         folder = os.path.join(work, "한글 게임")
@@ -328,18 +328,22 @@ class HangulFolder(unittest.TestCase):
         for name in os.listdir(os.path.join(WindowsBuild, "kuvo")):
             shutil.copy(os.path.join(WindowsBuild, "kuvo", name), folder)
         shots = os.path.join(folder, "화면")
+        settings = os.path.join(folder, "설정.conf")
+        with open(settings, "w") as f:
+            f.write("scale = 1\n")
         with XServer() as server:
             # Started from the work folder: the data is found beside the program.
-            with wine_game(server, work, ["--seed", "42", "--capture-dir", windows_path(shots)],
+            with wine_game(server, work, ["--seed", "42", "--capture-dir", windows_path(shots),
+                                          "--config", windows_path(settings)],
                            exe=os.path.join(folder, "kuvo.exe"), cwd=work) as game:
-                game.find_window()
+                self.assertEqual(game.find_window(), (640, 480), "the settings file was read")
                 game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
                 game.key("ctrl+F5")
                 saved = game.wait_error(SavedLine % "png").group(1)
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
         self.assertTrue(saved.startswith(windows_path(shots)), saved)
-        self.assertEqual(os.listdir(shots), ["kuvo-0001.png"])
+        self.assertEqual(os.listdir(shots), ["kuvo-0001.png"])  # and nothing else
         self.assertEqual(xwd.read_png(os.path.join(shots, "kuvo-0001.png")).rows,
                          reference_picture())
 
