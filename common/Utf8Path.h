@@ -12,6 +12,13 @@
 
 namespace utf8 {
 
+// What joins a folder and a name in the paths the player reads: Windows' own backslash there.
+#ifdef _WIN32
+inline constexpr const char* Separator = "\\";
+#else
+inline constexpr const char* Separator = "/";
+#endif
+
 inline std::filesystem::path ToPath(std::string_view text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }

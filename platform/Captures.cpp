@@ -23,11 +23,6 @@ namespace platform {
 namespace {
 
 constexpr int MaxNumber = 9999;
-#ifdef _WIN32
-constexpr const char* Separator = "\\";  // the paths the player reads are in Windows' own form
-#else
-constexpr const char* Separator = "/";
-#endif
 
 #ifdef _WIN32
 // The folder's name may be in any script: the wide calls.
@@ -74,7 +69,7 @@ std::string CaptureFolder::Claim(std::string_view extension, std::string& error)
         std::array<char, 16> number{};
         std::snprintf(number.data(), number.size(), "%04d", n);
         const std::string path =
-            folder_ + Separator + "kuvo-" + number.data() + "." + std::string(extension);
+            folder_ + utf8::Separator + "kuvo-" + number.data() + "." + std::string(extension);
         const int fd = CreateNew(path);
         if (fd >= 0) {
             ::close(fd);

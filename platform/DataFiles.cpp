@@ -4,9 +4,8 @@
 #endif
 #include "platform/DataFiles.h"
 
-#ifdef _WIN32
 #include "common/Utf8Path.h"
-#else
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,7 +183,8 @@ std::FILE* OpenForReading(const std::string& path) {
 
 std::string InFolder(const std::string& folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
-    return folder + (IsPath(folder.substr(folder.size() - 1)) ? "" : "/") + std::string(name);
+    return folder + (IsPath(folder.substr(folder.size() - 1)) ? "" : utf8::Separator) +
+           std::string(name);
 }
 
 }  // namespace
