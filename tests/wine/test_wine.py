@@ -434,8 +434,11 @@ class Installer(unittest.TestCase):
         self.assertFalse(os.path.exists(menu))
         with open(os.path.join(prefix(), "user.reg"), "rb") as f:
             self.assertNotIn(uninstall_key, f.read())
-        left = sorted(p for p in files_under(drive) - before
-                      if not p.lower().startswith(("users/root/temp", "windows/temp")))
+        # Left out: Wine's and Windows' scratch folders, and the player's own settings and
+        # captures, which the game (not the installer) makes and an uninstall keeps.
+        kept = ("users/root/temp", "windows/temp", "users/root/appdata/roaming/kuvo",
+                "users/root/pictures/kuvo")
+        left = sorted(p for p in files_under(drive) - before if not p.lower().startswith(kept))
         self.assertEqual(left, [], "the uninstaller leaves nothing the installer put there")
 
 
