@@ -287,7 +287,12 @@ class Play(unittest.TestCase):
                            env=env) as game:
                 game.find_window()
                 game.key("ctrl+F6")
-                time.sleep(5)
+                # Five seconds of sound, however long a loaded machine takes to play them.
+                wav = unix_path(game.wait_error(r"capturing the sound to (.+\.wav) ").group(1))
+                deadline = time.monotonic() + 60
+                while (os.path.getsize(wav) < 44 + 2 * 5 * Rate
+                       and time.monotonic() < deadline):
+                    time.sleep(0.2)
                 game.key("ctrl+F6")
                 wav = unix_path(game.wait_error(SavedLine % "wav").group(1))
                 game.request_close()
