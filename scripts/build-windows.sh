@@ -44,6 +44,8 @@ dependency() {
   echo "build-windows: building $source $version for Windows" >&2
   src=$(debian_source "$source" "$version" "$deps/$name") || return 1
   "${name}_build"
+  # What was built is in the prefix; the source goes, the version it was built from stays.
+  rm -rf "${deps:?}/$name" && mkdir -p "$deps/$name"
   echo "$version" >"$stamp"
 }
 
@@ -51,13 +53,14 @@ dependency() {
 # add their test programs and shared libraries.
 static_c() {
   local lib=$1 && shift
-  local objs=() f
+  local objs=() pids=() f pid
   mkdir -p "$deps/obj-$lib"
   for f in "$@"; do
     objs+=("$deps/obj-$lib/$(basename "${f%.*}").o")
     $cc -O2 -I"$src" -I"$prefix/include" -c "$f" -o "${objs[-1]}" &
+    pids+=($!)
   done
-  wait
+  for pid in "${pids[@]}"; do wait "$pid"; done
   rm -f "$prefix/lib/lib$lib.a" && $ar rcs "$prefix/lib/lib$lib.a" "${objs[@]}"
 }
 
@@ -104,9 +107,11 @@ sdl2_build() {
   cmake -S "$src" -B "$deps/sdl2-build" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL2_DISABLE_UNINSTALL=ON >"$deps/sdl2-configure.log"
-  cmake --build "$deps/sdl2-build" -j "$jobs" >"$deps/sdl2-build.log"
+    -DSDL2_DISABLE_UNINSTALL=ON >"$deps/sdl2.log" 2>&1 &&
+    cmake --build "$deps/sdl2-build" -j "$jobs" >>"$deps/sdl2.log" 2>&1 ||
+    { echo "build-windows: SDL2 did not build; see $deps/sdl2.log" >&2; exit 1; }
   cmake --install "$deps/sdl2-build" >/dev/null
+  rm -rf "$deps/sdl2-build"  # 100 MB of objects, kept in the installed library
   # SDL's own file names the DLL build's flags; the game links the static library and provides
   # its own main.
   cat >"$prefix/lib/pkgconfig/sdl2.pc" <<PC
