@@ -65,13 +65,15 @@ static_c() {
 }
 
 zlib_build() {
-  static_c z "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+  static_c z "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback}.c \
+    "$src"/{inffast,inflate,inftrees,trees,uncompr,zutil}.c
   cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
 }
 
 libpng_build() {
   cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
-  static_c png16 "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
+  static_c png16 "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran}.c \
+    "$src"/{pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
   ln -sf libpng16.a "$prefix/lib/libpng.a"
   cp "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$prefix/include/"
 }
@@ -86,16 +88,22 @@ inih_build() {
 # Only AdPlug's FM emulators and their wrappers, as the web build takes them.
 adplug_build() {
   [[ -f "$src/src/nukedopl.c" ]] || { echo "build-windows: no nukedopl.c in $src" >&2; exit 1; }
-  local objs=() u
+  local objs=() u compiler
   mkdir -p "$deps/obj-adplug" "$prefix/include/adplug"
   for u in nukedopl.c nemuopl.cpp fmopl.c emuopl.cpp; do
     objs+=("$deps/obj-adplug/${u%.*}.o")
-    if [[ "$u" == *.c ]]; then $cc -O2 -c "$src/src/$u" -o "${objs[-1]}"; else $cxx -O2 -c "$src/src/$u" -o "${objs[-1]}"; fi
+    if [[ "$u" == *.c ]]; then compiler=$cc; else compiler=$cxx; fi
+    $compiler -O2 -c "$src/src/$u" -o "${objs[-1]}"
   done
   rm -f "$prefix/lib/libadplug-opl.a" && $ar rcs "$prefix/lib/libadplug-opl.a" "${objs[@]}"
   cp "$src"/src/*.h "$prefix/include/adplug/"
-  printf 'Name: adplug\nDescription: AdPlug FM emulators %s\nVersion: %s\nCflags: -I${pcfiledir}/../../include/adplug\nLibs: -ladplug-opl\n' \
-    "$version" "${version%%+*}" >"$prefix/lib/pkgconfig/adplug.pc"
+  cat >"$prefix/lib/pkgconfig/adplug.pc" <<PC
+Name: adplug
+Description: AdPlug's FM emulators $version
+Version: ${version%%+*}
+Cflags: -I\${pcfiledir}/../../include/adplug
+Libs: -ladplug-opl
+PC
 }
 
 # Header-only.

@@ -8,6 +8,7 @@ events, the sound sample for sample, a folder named in Hangul, and the installer
 
 WORK is the folder prepare.sh filled: WORK/reference holds the native picture and sound."""
 import array
+import getpass
 import os
 import re
 import shutil
@@ -27,6 +28,9 @@ from xsession import Game, XServer  # noqa: E402
 Rate = 49716
 NativeRun = WindowsBuild = Work = None
 SavedLine = r"kuvo: saved (.+\\kuvo-\d{4}\.%s) \("
+# Wine names the Windows user after the Unix one.
+User = getpass.getuser()
+UserFolder = "C:\\users\\" + User
 
 
 def prefix():
@@ -62,6 +66,9 @@ def program():
 
 def native(*args, cwd=None):
     env = xsession.clean_environment()
+    # Its default folders in the work folder, never the user's own settings.
+    env.update(XDG_CONFIG_HOME=os.path.join(Work, "native-config"),
+               XDG_DATA_HOME=os.path.join(Work, "native-data"))
     return subprocess.run([os.path.join(NativeRun, "kuvo")] + list(args), cwd=cwd, env=env,
                           capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
 
@@ -109,14 +116,14 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(ours.returncode, theirs.returncode, args)
             if args == ["--help"]:
                 # The default folders are the only words of their own.
-                home = os.path.expanduser("~")
                 out = theirs.stdout.decode()
-                out = out.replace(home + "/.config/kuvo/kuvo.conf", "CONF")
-                out = out.replace(home + "/.local/share/kuvo/captures", "CAPTURES")
+                out = out.replace(os.path.join(Work, "native-config", "kuvo", "kuvo.conf"), "CONF")
+                out = out.replace(os.path.join(Work, "native-data", "kuvo", "captures"),
+                                  "CAPTURES")
                 ours_out = ours.stdout.decode()
-                ours_out = ours_out.replace("C:\\users\\root\\AppData\\Roaming\\kuvo\\kuvo.conf",
+                ours_out = ours_out.replace(UserFolder + "\\AppData\\Roaming\\kuvo\\kuvo.conf",
                                             "CONF")
-                ours_out = ours_out.replace("C:\\users\\root\\Pictures\\kuvo", "CAPTURES")
+                ours_out = ours_out.replace(UserFolder + "\\Pictures\\kuvo", "CAPTURES")
                 self.assertEqual(ours_out, out)
             elif args == ["--version"]:
                 # The two trees may have been configured at different commits.
@@ -144,7 +151,7 @@ class CommandLine(unittest.TestCase):
                          out.replace("\\n", "\n"))
         self.assertIn(b"File not found : KUVO.DAT", result.stdout)
         folders = [windows_path(here), windows_path(alone),
-                   "C:\\users\\root\\AppData\\Roaming\\kuvo"]
+                   UserFolder + "\\AppData\\Roaming\\kuvo"]
         self.assertIn("kuvo: cannot find KUVO.DAT; looked in: " + ", ".join(folders),
                       result.stderr.decode())
 
@@ -397,7 +404,7 @@ class Installer(unittest.TestCase):
     def test_install_start_from_the_menu_and_uninstall(self):
         installer = [f for f in os.listdir(WindowsBuild) if f.endswith("-win64.exe")]
         self.assertEqual(len(installer), 1, installer)
-        user = os.path.join(prefix(), "drive_c", "users", "root")
+        user = os.path.join(prefix(), "drive_c", "users", User)
         programs = os.path.join(user, "AppData", "Local", "Programs", "Kuvo")
         menu = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
                             "Programs", "Kuvo")
@@ -441,8 +448,8 @@ class Installer(unittest.TestCase):
             self.assertNotIn(uninstall_key, f.read())
         # Left out: Wine's and Windows' scratch folders, and the player's own settings and
         # captures, which the game (not the installer) makes and an uninstall keeps.
-        kept = ("users/root/temp", "windows/temp", "users/root/appdata/roaming/kuvo",
-                "users/root/pictures/kuvo")
+        kept = tuple("users/%s/%s" % (User.lower(), p)
+                     for p in ("temp", "appdata/roaming/kuvo", "pictures/kuvo")) + ("windows/temp",)
         left = sorted(p for p in files_under(drive) - before if not p.lower().startswith(kept))
         self.assertEqual(left, [], "the uninstaller leaves nothing the installer put there")
 
