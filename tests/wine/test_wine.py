@@ -99,6 +99,19 @@ def wine_game(server, work, args, exe=None, cwd=None, env=None):
                 cwd=cwd or os.path.dirname(exe), program=os.path.basename(exe))
 
 
+def shown_map(game, timeout=60):
+    """(window size, picture) once the map shows. Wine may give the window a new X window
+    while the program sets up its renderer; one that goes away is looked for again."""
+    deadline = time.monotonic() + timeout
+    while True:
+        size = game.find_window()
+        try:
+            return size, game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
+        except xsession.Failure as failure:
+            if "BadWindow" not in str(failure) or time.monotonic() > deadline:
+                raise
+
+
 def quit_from_menu(test, game):
     """Esc opens the command menu; line 5 (Down skips the dimmed line 3) quits."""
     for key in ("Escape", "Down", "Down", "Down"):
@@ -266,9 +279,8 @@ class Play(unittest.TestCase):
         with XServer() as server:
             with wine_game(server, work, ["--seed", "42", "--capture-dir",
                                           windows_path(shots)]) as game:
-                game.find_window()
+                _, shown = shown_map(game)
                 self.assertEqual(window_icon(server, game.window), painted_window_icon())
-                shown = game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
                 game.key("ctrl+F5")
                 png = unix_path(game.wait_error(SavedLine % "png").group(1))
                 shot = xwd.read_png(png)
@@ -292,7 +304,7 @@ class Play(unittest.TestCase):
             env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": windows_path(heard_path)}
             with wine_game(server, work, ["--seed", "42", "--capture-dir", windows_path(shots)],
                            env=env) as game:
-                game.find_window()
+                shown_map(game)
                 game.key("ctrl+F6")
                 # Five seconds of sound, however long a loaded machine takes to play them.
                 wav = unix_path(game.wait_error(r"capturing the sound to (.+\.wav) ").group(1))
@@ -348,8 +360,8 @@ class HangulFolder(unittest.TestCase):
             with wine_game(server, work, ["--seed", "42", "--capture-dir", windows_path(shots),
                                           "--config", windows_path(settings)],
                            exe=os.path.join(folder, "kuvo.exe"), cwd=work) as game:
-                self.assertEqual(game.find_window(), (640, 480), "the settings file was read")
-                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
+                size, _ = shown_map(game)
+                self.assertEqual(size, (640, 480), "the settings file was read")
                 game.key("ctrl+F5")
                 saved = game.wait_error(SavedLine % "png").group(1)
                 game.request_close()
@@ -433,9 +445,8 @@ class Installer(unittest.TestCase):
         with XServer() as server:
             with wine_game(server, work, ["--seed", "42"], exe=unix_path(target),
                            cwd=unix_path(folder)) as game:
-                game.find_window()
-                game.wait_for("the map", lambda p: views.not_black_share(p) > 0.2)
-                self.assertEqual(game.capture().rows, reference_picture())
+                _, shown = shown_map(game)
+                self.assertEqual(shown.rows, reference_picture())
                 game.request_close()
                 self.assertEqual(game.wait_exit(), 0)
 
