@@ -210,6 +210,9 @@ void StartOpeningSound() {
             Silent.Start();
         }
         Opening = device != 0 ? SoundOpening::Open : SoundOpening::Failed;
+        // SDL keeps this thread's error text (a failed opening sets one) in storage it frees
+        // by itself only for the threads it made.
+        SDL_TLSCleanup();
     });
 }
 
