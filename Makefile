@@ -5,6 +5,7 @@
 # make bench - the benchmarks
 # make fuzz  - the fuzz targets, each for FUZZ_SECONDS (default 60)
 # make web   - the browser build, a static site in build-web/
+# make windows - the Windows build: build-windows/kuvo-VERSION-win64.zip and the installer
 # make serve - the same, served on http://127.0.0.1:$(SERVE_PORT)/ (default 8000)
 # make floors - the game measured side by side with its floor programs
 # make mutants - the tests run against a list of small faults (tests/mutants/faults.txt)
@@ -26,7 +27,8 @@ INSTALL_BUILD ?= build-install
 DEB_BUILD  ?= build-deb
 SERVE_PORT ?= 8000
 
-.PHONY: run test build deps bench fuzz floors mutants clean format web serve install uninstall deb
+.PHONY: run test build deps bench fuzz floors mutants clean format web serve install uninstall deb \
+        windows
 
 deps:
 	@scripts/install-deps.sh
@@ -61,6 +63,13 @@ fuzz: deps
 
 web: build
 	scripts/build-web.sh $(BUILD) build-web
+
+# Cross-built with MinGW-w64; the data files and icons come from the native tree, of which
+# only the game, its data and the icons are built.
+windows: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@bash -o pipefail -c 'cmake --build $(BUILD) --target kuvo_run kuvo_icons kuvo_help_glyphs -j $(JOBS) -- --no-print-directory $(QUIET_BUILD)'
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) build-windows
 
 serve: web
 	node web/serve.js build-web $(SERVE_PORT)
@@ -106,4 +115,5 @@ format:
 	find common platform screen text windows music game tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-fuzz build-tsan build-web build-web.work build-mutants
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-fuzz build-tsan build-web build-web.work \
+	  build-mutants build-windows

@@ -16,10 +16,11 @@
 #include <io.h>
 #include <windows.h>
 
-#include "common/WidePath.h"
 #else
 #include <unistd.h>
 #endif
+
+#include "common/Utf8Path.h"
 
 namespace files {
 namespace {
@@ -52,14 +53,10 @@ std::string TemporaryFor(const std::string& path) {
     return path.substr(0, cut) + "." + path.substr(cut) + "." + RandomSuffix() + ".tmp";
 }
 
-std::filesystem::path ToPath(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 #ifdef _WIN32
 
 int CreateNew(const std::string& path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = utf8::Wide(path);
     if (wide.empty()) {
         errno = EINVAL;
         return -1;
@@ -87,11 +84,11 @@ int CloseFile(int handle) {
     return _close(handle);
 }
 void RemoveFile(const std::string& path) {
-    _wunlink(WidePath(path).c_str());
+    _wunlink(utf8::Wide(path).c_str());
 }
 // MoveFileEx replaces the target in one step; WRITE_THROUGH returns only once it is on disk.
 bool RenameOver(const std::string& from, const std::string& to, int& code) {
-    if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+    if (MoveFileExW(utf8::Wide(from).c_str(), utf8::Wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     code = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
@@ -188,7 +185,7 @@ std::string AtomicFile::Open(const std::string& path) {
     // A folder in the way fails the rename only at the end: said now, before anything is
     // written (and before the other files of a set are put in place).
     std::error_code code;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(ToPath(path), code))) {
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(utf8::ToPath(path), code))) {
         Fail("cannot replace it", EISDIR);
         return error_;
     }
@@ -320,7 +317,7 @@ std::string FileSet::CommitAll() {
 std::string OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs) {
     for (const std::string& input : inputs) {
         std::error_code code;
-        if (std::filesystem::equivalent(ToPath(output), ToPath(input), code) && !code) {
+        if (std::filesystem::equivalent(utf8::ToPath(output), utf8::ToPath(input), code) && !code) {
             return output + ": the same file as the input " + input +
                    ", which it would replace; name another output";
         }

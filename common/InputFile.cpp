@@ -12,17 +12,18 @@
 #include <io.h>
 #include <windows.h>
 
-#include "common/WidePath.h"
 #else
 #include <unistd.h>
 #endif
+
+#include "common/Utf8Path.h"
 
 namespace files {
 namespace {
 
 #ifdef _WIN32
 int OpenForReading(const std::string& path) {
-    return _wopen(WidePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return _wopen(utf8::Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 int ReadSome(int handle, std::uint8_t* into, std::size_t count) {
     return _read(handle, into, static_cast<unsigned>(count > (1u << 30) ? (1u << 30) : count));

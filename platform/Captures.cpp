@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -12,6 +16,7 @@
 #include <limits>
 
 #include "common/Png.h"
+#include "common/Utf8Path.h"
 #include "platform/DisplayAdapter.h"
 #include "platform/VgaDac.h"
 
@@ -20,6 +25,20 @@ namespace {
 
 constexpr int MaxNumber = 9999;
 
+#ifdef _WIN32
+// The folder's name may be in any script: the wide calls.
+bool MakeFolders(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(utf8::ToPath(folder), error);
+    if (error) errno = error.value();
+    return std::filesystem::is_directory(utf8::ToPath(folder), error);
+}
+
+int CreateNew(const std::string& path) {
+    return ::_wopen(utf8::ToPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+}
+#else
 // mkdir -p.
 bool MakeFolders(const std::string& folder) {
     for (std::size_t at = 1; at <= folder.size(); ++at) {
@@ -29,6 +48,17 @@ bool MakeFolders(const std::string& folder) {
     }
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int CreateNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+#endif
+
+// The empty file that claimed a capture's name, when the capture could not be written.
+void RemoveClaimed(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(utf8::ToPath(path), ignored);
 }
 
 void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
@@ -45,8 +75,9 @@ std::string CaptureFolder::Claim(std::string_view extension, std::string& error)
     for (int n = 1; n <= MaxNumber; ++n) {
         std::array<char, 16> number{};
         std::snprintf(number.data(), number.size(), "%04d", n);
-        const std::string path = folder_ + "/kuvo-" + number.data() + "." + std::string(extension);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const std::string path =
+            folder_ + utf8::Separator + "kuvo-" + number.data() + "." + std::string(extension);
+        const int fd = CreateNew(path);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -83,7 +114,7 @@ WavFile::~WavFile() {
 
 std::string WavFile::Open(const std::string& path, int rateHz) {
     if (std::string error = file_.Open(path); !error.empty()) {
-        std::remove(path.c_str());
+        RemoveClaimed(path);
         return error;
     }
     path_ = path;
@@ -130,13 +161,14 @@ std::string WavFile::Close() {
     PutLittle(field.data(), dataBytes, 4);
     file_.WriteAt(40, field);
     std::string error = file_.Commit();
-    if (!error.empty()) std::remove(path_.c_str());  // the empty file that claimed the name
+    if (!error.empty()) RemoveClaimed(path_);  // the empty file that claimed the name
     return error;
 }
 
 std::uint64_t FileBytes(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(utf8::ToPath(path), error);
+    return error ? 0 : static_cast<std::uint64_t>(bytes);
 }
 
 }  // namespace platform

@@ -4,10 +4,13 @@
 #endif
 #include "platform/DataFiles.h"
 
+#include "common/Utf8Path.h"
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -24,14 +27,10 @@ std::vector<std::string> Folders{""};
 std::mutex FaultLock;
 std::optional<std::string> Fault;
 
-void SetFault(std::string text) {
+// Only tracked reads (not on Windows) find faults.
+[[maybe_unused]] void SetFault(std::string text) {
     std::lock_guard lock(FaultLock);
     Fault = std::move(text);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -41,9 +40,63 @@ bool SameLetters(std::string_view a, std::string_view b) {
            });
 }
 
-std::string InFolder(const std::string& folder, std::string_view name) {
-    if (folder.empty()) return std::string(name);
-    return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+#ifdef _WIN32
+// Windows takes either slash; names are UTF-8 and reach the system through the wide calls.
+bool IsPath(std::string_view name) {
+    return name.find_first_of("/\\") != std::string_view::npos;
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(utf8::ToPath(path), error);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(utf8::ToPath(folder.empty() ? "." : folder), error),
+         end;
+         !error && it != end; it.increment(error)) {
+        names.push_back(utf8::FromPath(it->path().filename()));
+    }
+    return names;
+}
+
+std::string Shown(const std::string& folder) {
+    std::error_code error;
+    const auto absolute =
+        std::filesystem::absolute(utf8::ToPath(folder.empty() ? "." : folder), error);
+    if (error) return folder.empty() ? "." : folder;
+    return utf8::FromPath(absolute.lexically_normal());
+}
+
+// The C library here has no streams of the program's own, so reads are not tracked: a short
+// file is told by the loader's own words only.
+std::FILE* OpenForReading(const std::string& path) {
+    std::FILE* file = utf8::Open(path, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ReportError("cannot read " + path + ": " + std::strerror(error));
+    }
+    return file;
+}
+#else
+bool IsPath(std::string_view name) {
+    return name.find('/') != std::string_view::npos;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
 }
 
 // A folder as the player should read it: absolute.
@@ -109,6 +162,35 @@ int TrackedClose(void* cookie) {
     return result;
 }
 
+std::FILE* OpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ReportError("cannot read " + path + ": " + std::strerror(error));
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto* tracked = new TrackedFile{fd, path, static_cast<std::uint64_t>(info.st_size), 0};
+    cookie_io_functions_t io{};
+    io.read = TrackedRead;
+    io.seek = &TrackedSeek;
+    io.close = TrackedClose;
+    std::FILE* file = ::fopencookie(tracked, "rb", io);
+    if (file == nullptr) {
+        TrackedClose(tracked);
+        return nullptr;
+    }
+    return file;
+}
+#endif
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    return folder + (IsPath(folder.substr(folder.size() - 1)) ? "" : utf8::Separator) +
+           std::string(name);
+}
+
 }  // namespace
 
 void SetDataFolders(std::vector<std::string> folders) {
@@ -121,22 +203,18 @@ const std::vector<std::string>& DataFolders() {
 
 std::optional<std::string> FindDataFile(std::string_view name) {
     // A name with a folder in it is a path the caller chose: that file or none.
-    if (name.find('/') != std::string_view::npos) {
+    if (IsPath(name)) {
         if (std::string path(name); IsRegularFile(path)) return path;
         return std::nullopt;
     }
     for (const std::string& folder : Folders) {
         if (std::string exact = InFolder(folder, name); IsRegularFile(exact)) return exact;
-        DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (dir == nullptr) continue;
         // Of several spellings, the same one every time.
         std::optional<std::string> best;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view entryName(entry->d_name);
+        for (const std::string& entryName : FolderEntries(folder)) {
             if (!SameLetters(entryName, name) || (best && entryName >= *best)) continue;
-            if (IsRegularFile(InFolder(folder, entryName))) best = std::string(entryName);
+            if (IsRegularFile(InFolder(folder, entryName))) best = entryName;
         }
-        ::closedir(dir);
         if (best) return InFolder(folder, *best);
     }
     return std::nullopt;
@@ -144,7 +222,7 @@ std::optional<std::string> FindDataFile(std::string_view name) {
 
 std::FILE* OpenDataFile(std::string_view name) {
     const std::optional<std::string> path = FindDataFile(name);
-    if (!path && name.find('/') != std::string_view::npos) {
+    if (!path && IsPath(name)) {
         ReportError("cannot find " + std::string(name));
         return nullptr;
     }
@@ -160,25 +238,7 @@ std::FILE* OpenDataFile(std::string_view name) {
         ReportError("cannot find " + std::string(name) + "; looked in: " + looked);
         return nullptr;
     }
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ReportError("cannot read " + *path + ": " + std::strerror(error));
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    }
-    auto* tracked = new TrackedFile{fd, *path, static_cast<std::uint64_t>(info.st_size), 0};
-    cookie_io_functions_t io{};
-    io.read = TrackedRead;
-    io.seek = &TrackedSeek;
-    io.close = TrackedClose;
-    std::FILE* file = ::fopencookie(tracked, "rb", io);
-    if (file == nullptr) {
-        TrackedClose(tracked);
-        return nullptr;
-    }
-    return file;
+    return OpenForReading(*path);
 }
 
 class DataFileStream::Buffer final : public std::streambuf {
@@ -219,8 +279,13 @@ class DataFileStream::Buffer final : public std::streambuf {
         const int whence = dir == std::ios_base::beg   ? SEEK_SET
                            : dir == std::ios_base::cur ? SEEK_CUR
                                                        : SEEK_END;
+#ifdef _WIN32
+        if (::_fseeki64(file_, offset, whence) != 0) return pos_type(-1);
+        return pos_type(::_ftelli64(file_));
+#else
         if (::fseeko(file_, static_cast<off_t>(offset), whence) != 0) return pos_type(-1);
         return pos_type(::ftello(file_));
+#endif
     }
 
     pos_type seekpos(pos_type position, std::ios_base::openmode mode) override {

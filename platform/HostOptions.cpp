@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/HostOptions.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 
+#include "common/Utf8Path.h"
 #include "common/Version.h"
 #include "platform/Printable.h"
 #include "platform/SettingsFile.h"
@@ -94,8 +94,8 @@ const std::vector<FileSetting>& FileSettings() {
         {"data",
          [](HostOptions& o, const std::string& value) -> std::string {
              const std::string folder = ExpandHome(value);
-             struct stat info {};
-             if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+             std::error_code code;
+             if (!std::filesystem::is_directory(utf8::ToPath(folder), code)) {
                  return "names no folder: " + Quoted(folder);
              }
              o.dataDir = folder;
@@ -128,6 +128,22 @@ const std::vector<FileSetting>& FileSettings() {
          }},
     };
     return settings;
+}
+
+// CLI11's own folder check, in its words, but with the path read as UTF-8: CLI11 reads a
+// Windows path in the ANSI code page, where a folder named in Hangul cannot be spelled.
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            std::error_code code;
+            const auto status = std::filesystem::status(utf8::ToPath(path), code);
+            if (!std::filesystem::exists(status)) return "Directory does not exist: " + path;
+            if (!std::filesystem::is_directory(status)) {
+                return "Directory is actually a file: " + path;
+            }
+            return {};
+        },
+        "");
 }
 
 // The value after `name` on the command line (`--name VALUE` or `--name=VALUE`), looked for
@@ -281,7 +297,7 @@ ParsedOptions ParseHostOptions(const std::vector<std::string>& args,
     auto* seedOption =
         app.add_option("--seed", seed, "The map's random seed (default: the time of day)");
     app.add_option("--data", o.dataDir, "Read the data files from this folder only")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->check(ExistingFolder())
         ->type_name("DIR");
     app.add_option("--capture-dir", o.captureDir,
                    "Where screenshots and sound captures go (default: " + DefaultCaptureDir() + ")")

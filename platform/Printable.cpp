@@ -36,6 +36,16 @@ std::size_t PrintableSequence(std::string_view text) {
     return code >= 0xA0 ? length : 0;
 }
 
+// Whether the backslash at the start of `text` is written twice. Windows' paths are full of
+// backslashes, so there it is doubled only where it could be read as the start of an escape.
+bool EscapesBackslash([[maybe_unused]] std::string_view text) {
+#ifdef _WIN32
+    return text.size() > 1 && text[1] == 'x';
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text, std::size_t maxBytes) {
@@ -46,7 +56,7 @@ std::string Printable(std::string_view text, std::size_t maxBytes) {
     while (!text.empty()) {
         const auto c = static_cast<std::uint8_t>(text.front());
         if (c >= 0x20 && c < 0x7F) {
-            if (c == '\\') out += '\\';
+            if (c == '\\' && EscapesBackslash(text)) out += '\\';
             out += static_cast<char>(c);
             text.remove_prefix(1);
         } else if (const std::size_t length = PrintableSequence(text); length > 0) {

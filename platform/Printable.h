@@ -10,7 +10,8 @@
 namespace platform {
 
 // `text` with every control byte, DEL, C1 control and byte that is not part of valid UTF-8
-// written as \xNN (and a backslash as \\); printable UTF-8, Hangul included, stays as it is.
+// written as \xNN (and a backslash as \\; on Windows, whose paths are full of them, only one
+// before an x); printable UTF-8, Hangul included, stays as it is.
 // Past `maxBytes` of input the rest is left off and "..." added.
 std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 

@@ -159,7 +159,11 @@ class SdlHost final : public Host {
         if (options_.seed) return *options_.seed;
         const std::time_t now = std::time(nullptr);
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &now);
+#else
         localtime_r(&now, &local);
+#endif
         const auto sinceMidnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
@@ -172,12 +176,14 @@ class SdlHost final : public Host {
 
   private:
     bool TryOpenDisplay() {
+#ifndef _WIN32
         // With no display named, SDL's attempts would only print the display libraries' own
         // complaints (Wayland's about XDG_RUNTIME_DIR) before ours.
         if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
             std::getenv("WAYLAND_DISPLAY") == nullptr) {
             return false;
         }
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
         if (!RealDisplay()) return false;

@@ -3,7 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "common/Utf8Path.h"
 #include "platform/Printable.h"
 
 namespace platform {
@@ -35,17 +41,52 @@ std::string_view WithoutTrailingComment(std::string_view text) {
     return text;
 }
 
+#ifdef _WIN32
+// By the wide path, so that a settings folder named in any script opens.
+int OpenForReading(const std::string& path) {
+    return ::_wopen(utf8::Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+using Status = struct _stat64;
+int StatusOf(int fd, Status& info) {
+    return ::_fstat64(fd, &info);
+}
+int ReadSome(int fd, char* into, std::size_t count) {
+    return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30)));
+}
+int CloseFile(int fd) {
+    return ::_close(fd);
+}
+#else
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+int OpenForReading(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+using Status = struct stat;
+int StatusOf(int fd, Status& info) {
+    return ::fstat(fd, &info);
+}
+int ReadSome(int fd, char* into, std::size_t count) {
+    return static_cast<int>(::read(fd, into, std::min<std::size_t>(count, 1u << 30)));
+}
+int CloseFile(int fd) {
+    return ::close(fd);
+}
+#endif
+
 struct ClosedFile {
     void operator()(const int* fd) const {
-        if (fd != nullptr && *fd >= 0) ::close(*fd);
+        if (fd != nullptr && *fd >= 0) CloseFile(*fd);
     }
 };
 
-std::string WhatItIs(mode_t mode) {
+std::string WhatItIs(unsigned mode) {
     if (S_ISDIR(mode)) return "is a folder, not a file";
+#ifndef _WIN32
     if (S_ISFIFO(mode)) return "is a pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISBLK(mode)) return "is a device, not a file";
     if (S_ISSOCK(mode)) return "is a socket, not a file";
+#endif
+    if (S_ISCHR(mode)) return "is a device, not a file";
     return "is not a regular file";
 }
 
@@ -53,16 +94,15 @@ std::string WhatItIs(mode_t mode) {
 
 UserFileText ReadUserFile(const std::string& path, std::size_t maxBytes) {
     UserFileText result;
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         result.missing = errno == ENOENT;
         result.error = std::strerror(errno);
         return result;
     }
     const std::unique_ptr<const int, ClosedFile> closer(&fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    Status info{};
+    if (StatusOf(fd, info) != 0) {
         result.error = std::strerror(errno);
         return result;
     }
@@ -85,7 +125,7 @@ UserFileText ReadUserFile(const std::string& path, std::size_t maxBytes) {
             }
             text.resize(std::min(maxBytes + 1, text.size() + 4096));
         }
-        const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+        const int got = ReadSome(fd, text.data() + have, text.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             result.error = std::strerror(errno);

@@ -11,7 +11,9 @@
 // device and takes the same buffers at the same rate from the host's clock, so the timer, the
 // BIOS clock and the song run as they would, into nothing (and a WAV capture still records).
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -140,6 +142,7 @@ SilentSink Silent;
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsa() {
+#ifndef _WIN32  // no ALSA there
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_NOW);
     if (alsa == nullptr) return;
@@ -149,6 +152,7 @@ void SilenceAlsa() {
         set(&QuietAlsa);
     }
     // Left loaded: SDL uses the same library, and the handler must outlive it.
+#endif
 }
 
 // The device playing through the callback, or 0. Never shuts the audio library down: see above.
@@ -206,6 +210,9 @@ void StartOpeningSound() {
             Silent.Start();
         }
         Opening = device != 0 ? SoundOpening::Open : SoundOpening::Failed;
+        // SDL keeps this thread's error text (a failed opening sets one) in storage it frees
+        // by itself only for the threads it made.
+        SDL_TLSCleanup();
     });
 }
 

@@ -2,7 +2,9 @@
 #include "platform/TestPad.h"
 
 #include <fcntl.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <sstream>
@@ -10,18 +12,23 @@
 namespace platform {
 
 TestPad::TestPad() {
+#ifndef _WIN32  // the FIFO is POSIX's; on Windows the pad stays unattached
     const char* path = std::getenv("KUVO_TEST_PAD");
     if (path == nullptr || *path == '\0') return;
     fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
 }
 
 TestPad::~TestPad() {
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+#ifndef _WIN32
     if (fd_ >= 0) ::close(fd_);
+#endif
 }
 
 void TestPad::Poll() {
+#ifndef _WIN32
     if (fd_ < 0) return;
     char buffer[512];
     for (;;) {
@@ -34,6 +41,7 @@ void TestPad::Poll() {
         pending_.erase(0, end + 1);
         Run(line);
     }
+#endif
 }
 
 void TestPad::Run(const std::string& line) {

@@ -29,30 +29,14 @@ for f in "${data[@]/#/bin/}" web/help.json; do
 done
 
 # ---- AdPlug's FM emulators, from the source of the very version the native build links ------
-version=$(dpkg-query -W -f='${source:Version}' libadplug-dev 2>/dev/null || true)
-[[ -n "$version" ]] || { echo "build-web: libadplug-dev is not installed" >&2; exit 1; }
+# shellcheck source=scripts/lib/debian-source.sh
+source "$root/scripts/lib/debian-source.sh"
+version=$(debian_source_version libadplug-dev) || exit 1
 adplug="$work/adplug"
 stamp="$adplug/.version"
 opl_flags=${OPL_CFLAGS:--O3}
 if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$version $opl_flags" ]]; then
-  if ! apt-cache showsrc adplug 2>/dev/null | grep -q "^Version: $version\$"; then
-    # Source lists for the same archives the binary lists name.
-    if [[ $(id -u) -ne 0 ]]; then
-      echo "build-web: apt has no source lists; as root this script adds them itself" >&2
-      exit 1
-    fi
-    list=/etc/apt/sources.list.d/kuvo-deb-src.sources
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [[ "$f" == "$list" ]] || { sed -n '/^Types: deb$/,/^$/p' "$f"; echo; }
-    done | sed 's/^Types: deb$/Types: deb-src/' | cat -s >"$list"
-    if [[ -f /etc/apt/sources.list ]]; then
-      grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/kuvo-deb-src.list || true
-    fi
-    apt-get update -q
-  fi
-  rm -rf "$adplug" && mkdir -p "$adplug/fetch"
-  (cd "$adplug/fetch" && apt-get source -q "adplug=$version" >/dev/null)
-  src=$(find "$adplug/fetch" -maxdepth 1 -mindepth 1 -type d -name 'adplug-*' | head -n 1)
+  src=$(debian_source adplug "$version" "$adplug/fetch") || exit 1
   [[ -f "$src/src/nukedopl.c" ]] || { echo "build-web: no nukedopl.c in $src" >&2; exit 1; }
   mkdir -p "$adplug/include/adplug" "$adplug/lib/pkgconfig" "$adplug/obj"
   # Nuked OPL3 and MAME's fmopl, each with the wrapper the native library gives it.

@@ -185,8 +185,9 @@ class Game:
     picture."""
 
     def __init__(self, run_dir, work_dir, server=None, prefix=(), args=(), env=None, cwd=None,
-                 osd=False):
+                 osd=False, program="kuvo"):
         self.run_dir, self.work_dir, self.server = run_dir, work_dir, server
+        self.program = program
         self.prefix = list(prefix)
         self.args = ([] if osd else ["--no-osd"]) + list(args)
         self.extra_env = dict(env or {})
@@ -207,7 +208,8 @@ class Game:
         env.update(self.extra_env)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                self.prefix + [os.path.join(self.run_dir, "kuvo")] + self.args, cwd=self.cwd,
+                self.prefix + [os.path.join(self.run_dir, self.program)] + self.args,
+                cwd=self.cwd,
                 env=env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
         return self
