@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/Printable.h"
+#include "platform/Process.h"
 
 namespace platform {
 
@@ -30,7 +31,9 @@ std::string ErrorDialogText(std::string_view programOutput, const std::vector<st
 
 void ShowErrorDialog(const std::string& text) {
     // Without a display the box fails at once; standard error already holds the words.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kuvo", text.c_str(), nullptr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kuvo", text.c_str(), nullptr) == 0) {
+        EndExplained();
+    }
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ std::string ExecutableFolder() {
 
 void StartProcess() {}
 
+void EndExplained() {}
+
 int EndProcess(int exitCode) {
     return exitCode;
 }

@@ -17,6 +17,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 std::string ExecutableFolder();
 
 void StartProcess();
+// The player has been shown why the program ends (a message box): the end shows it no second
+// time.
+void EndExplained();
 // Returns `exitCode`, for main to return.
 int EndProcess(int exitCode);
 

@@ -38,6 +38,7 @@ std::wstring Widen(const std::string& text) {
 
 // Where the output of a program with no console goes, to be read back at the end.
 HANDLE Kept = INVALID_HANDLE_VALUE;
+bool Explained = false;  // a message box has said why the program ends
 
 // A console that no other process shares, with a window, was made for this program alone:
 // it was not started from a command prompt. (A console program started from a Unix shell
@@ -118,8 +119,12 @@ void StartProcess() {
     }
 }
 
+void EndExplained() {
+    Explained = true;
+}
+
 int EndProcess(int exitCode) {
-    if (Kept != INVALID_HANDLE_VALUE && exitCode != 0) ShowKeptOutput();
+    if (Kept != INVALID_HANDLE_VALUE && exitCode != 0 && !Explained) ShowKeptOutput();
     return exitCode;
 }
 
