@@ -84,8 +84,13 @@ test('the picture is scaled by the largest whole factor that fits, with sharp pi
     ];
     for (const { width, height, scale, legend } of layouts) {
       await page.setViewport({ width, height });
-      await page.waitForFunction((w) => document.getElementById('screen')
-        .getBoundingClientRect().width === w, { timeout: 5000 }, 640 * scale).catch(() => {});
+      // The size alone may already be right (1280 x 1024 and 1400 x 1200 are both 2 x): wait
+      // for the page's own resize to have laid the legend out too.
+      await page.waitForFunction((w, folded) => {
+        const keys = document.getElementById('keys').getBoundingClientRect();
+        return document.getElementById('screen').getBoundingClientRect().width === w &&
+          (keys.height === 0) === folded;
+      }, { timeout: 5000 }, 640 * scale, legend === 'folded').catch(() => {});
       const shown = await page.evaluate(() => {
         const canvas = document.getElementById('screen');
         const box = canvas.getBoundingClientRect();
